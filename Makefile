@@ -1,0 +1,38 @@
+# Front door. `make test` sets up a fresh Debian machine, builds both plug-ins and
+# runs every test; `make demo` renders the built-in demo programme.
+
+JOBS  ?= $(shell nproc)
+LINUX := build/linux
+WIN32 := build/win32
+CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=Release -DQV_WERROR=ON
+
+.PHONY: all deps linux win32 test test-linux test-win32 bench clean
+
+all: linux win32
+
+deps:
+	@sh tools/install-deps.sh
+
+linux: deps
+	cmake -S . -B $(LINUX) $(CMAKE_FLAGS)
+	cmake --build $(LINUX) -j $(JOBS)
+
+win32: deps linux
+	cmake -S . -B $(WIN32) $(CMAKE_FLAGS) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw-i686.cmake \
+	  -DQV_NATIVE_REFERENCE_DIR=$(abspath $(LINUX))/reference
+	cmake --build $(WIN32) -j $(JOBS)
+
+test-linux: linux
+	ctest --test-dir $(LINUX) --output-on-failure -j $(JOBS)
+
+test-win32: win32 test-linux
+	ctest --test-dir $(WIN32) --output-on-failure -j $(JOBS); status=$$?; \
+	  WINEPREFIX=$(abspath $(WIN32))/wineprefix wineserver -k 2>/dev/null; exit $$status
+
+test: test-linux test-win32
+
+bench: linux
+	$(LINUX)/bench/velmoor-bench
+
+clean:
+	rm -rf build

@@ -1,0 +1,55 @@
+// Second-order bilinear high-pass / low-pass in double precision (direct form I).
+//
+// Two additions to the textbook filter: the Q given to the formula shrinks as the
+// cut-off approaches Nyquist, and a tiny offset of alternating sign is added to
+// the input and to the stored output on every tick, so the recursion never
+// decays into denormal numbers.
+#pragma once
+
+class CFilterSection {
+ public:
+  enum Type : int { kHighPass = 1, kLowPass = 8 };
+
+  CFilterSection(double sampleRate, int filterType, double frequency, double q, double gain);
+
+  // Main thread (suspend / resume).
+  void setRate(double sampleRate);
+  void update();
+  void clear();
+
+  // Audio thread. Re-designs the low-pass for f with the stored q, unreduced; history kept.
+  void tuneLowPass(double frequency) noexcept;
+  double tick(double x) noexcept;
+  // The same input through the recursion four times, with one offset for all four passes.
+  double tick4(double x) noexcept;
+
+  void setFrequency(double frequency) { this->frequency = frequency; }
+  void setQ(double q) { this->q = q; }
+
+  double getSampleRate() const { return sampleRate; }
+  int getFilterType() const { return filterType; }
+  double getFrequency() const { return frequency; }
+  double getQ() const { return q; }
+  double getFlipOffset() const { return flipOffset; }
+  double getA0() const { return a0; }
+  double getA1() const { return a1; }
+  double getA2() const { return a2; }
+  double getB0() const { return b0; }
+  double getB1() const { return b1; }
+  double getB2() const { return b2; }
+  double getLastOutput() const { return y0; }
+
+ private:
+  void designLowPass(double omega, double qForFormula) noexcept;
+
+  double sampleRate;
+  int filterType;
+  double frequency;
+  double q;
+  double gain;  // dB; kept for completeness, neither type uses it
+  double flipOffset;
+  double a0 = 1.0;
+  double a1 = 0.0, a2 = 0.0, b0 = 0.0, b1 = 0.0, b2 = 0.0;
+  double x0 = 0.0, x1 = 0.0, x2 = 0.0;
+  double y0 = 0.0, y1 = 0.0, y2 = 0.0;
+};

@@ -1,0 +1,32 @@
+// The module's one entry, exported as VSTPluginMain and as main.
+#include "plugin/vezi_vaze.h"
+
+#if defined(_WIN32)
+#define QV_EXPORT extern "C"  // exported through the module definition file
+#else
+#define QV_EXPORT extern "C" __attribute__((visibility("default")))
+#endif
+
+namespace {
+
+AudioEffect* createEffectInstance(audioMasterCallback audioMaster) {
+  if (audioMaster(nullptr, audioMasterVersion, 0, 0, nullptr, 0.0f) == 0) return nullptr;
+  return new VeziVaze(audioMaster);
+}
+
+AEffect* entry(audioMasterCallback audioMaster) {
+  if (!audioMaster) return nullptr;
+  if (audioMaster(nullptr, audioMasterVersion, 0, 0, nullptr, 0.0f) == 0) return nullptr;  // host too old
+  AudioEffect* effect = createEffectInstance(audioMaster);
+  return effect ? effect->getAeffect() : nullptr;
+}
+
+}  // namespace
+
+QV_EXPORT AEffect* VSTCALLBACK VSTPluginMain(audioMasterCallback audioMaster) { return entry(audioMaster); }
+
+#if !defined(_WIN32)
+// Older Linux hosts look for "main".
+QV_EXPORT AEffect* qvLegacyMain(audioMasterCallback audioMaster) __asm__("main");
+QV_EXPORT AEffect* qvLegacyMain(audioMasterCallback audioMaster) { return entry(audioMaster); }
+#endif

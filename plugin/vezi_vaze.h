@@ -1,0 +1,59 @@
+// The effect the host talks to: identity, capabilities and channel
+// configuration, parameters and processing delegated to the compressor engine,
+// programs to the store in the base class.
+#pragma once
+
+#include "engine/compressor_engine.h"
+#include "presets/preset_system_effect.h"
+
+class VeziVaze : public CPresetSystemEffect {
+ public:
+  explicit VeziVaze(audioMasterCallback audioMaster);
+  ~VeziVaze() override;
+
+  // ---- main thread, never during processing -------------------------------
+  void suspend() override;
+  void resume() override;
+  // Takes effect at the next resume. A rate that is not a positive finite number is ignored.
+  void setSampleRate(float sampleRate) override;
+
+  // ---- audio thread ----------------------------------------------------------
+  void processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) override;
+  void processDoubleReplacing(double** inputs, double** outputs, VstInt32 sampleFrames) override;
+
+  // ---- parameters (any thread) -------------------------------------------
+  void setParameter(VstInt32 index, float value) override;
+  float getParameter(VstInt32 index) override;
+  void getParameterLabel(VstInt32 index, char* label) override;
+  void getParameterDisplay(VstInt32 index, char* text) override;
+  void getParameterName(VstInt32 index, char* text) override;
+
+  // ---- identity and configuration ----------------------------------------
+  bool getInputProperties(VstInt32 index, VstPinProperties* properties) override;
+  bool getOutputProperties(VstInt32 index, VstPinProperties* properties) override;
+  bool setSpeakerArrangement(VstSpeakerArrangement* input, VstSpeakerArrangement* output) override;
+  bool getEffectName(char* name) override;
+  bool getVendorString(char* text) override;
+  bool getProductString(char* text) override;
+  VstInt32 getVendorVersion() override { return 1120; }
+  VstInt32 canDo(char* text) override;
+  VstPlugCategory getPlugCategory() override { return kPlugCategMastering; }
+
+  // Read by the editor's idle: 1.0 = no gain reduction.
+  double getMeterGain() const { return engine.getMeterGain(); }
+  const qv::CompressorEngine& getEngine() const { return engine; }
+  bool isStereoIn() const { return stereoIn; }
+  bool isStereoOut() const { return stereoOut; }
+
+ private:
+  template <typename Sample>
+  void processBlock(Sample** inputs, Sample** outputs, VstInt32 sampleFrames);
+
+  qv::CompressorEngine engine;
+  // Channel configuration, set by setSpeakerArrangement on the main thread.
+  bool stereoIn = true;
+  bool stereoOut = true;
+};
+
+// The effect's editor, or null when the module is built without one.
+AEffEditor* createEditor(VeziVaze* effect);

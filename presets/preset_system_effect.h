@@ -1,0 +1,57 @@
+// The program store between the VST base and the effect: 33 programs (program
+// 0 is the live one the host sees, 1 - 32 the bank), the selected program, and
+// the hook that records every parameter change in both.
+#pragma once
+
+#include <atomic>
+#include <memory>
+
+#include "platform/vst/audio_effect.h"
+#include "presets/program.h"
+
+class CPresetEditorLink;
+
+class CPresetSystemEffect : public AudioEffectX {
+ public:
+  static constexpr int kNumPrograms = 33;
+  static constexpr int kNumParams = 12;
+
+  explicit CPresetSystemEffect(audioMasterCallback audioMaster);
+  ~CPresetSystemEffect() override;
+
+  // ---- host calls ------------------------------------------------------------
+  // The parameter hook: the selected program and program 0 record the value.
+  // Any thread, possibly the audio thread: two stores, nothing else.
+  void setParameter(VstInt32 index, float value) override;
+  VstInt32 getProgram() override { return 0; }
+  // Applies program `index` to the live state; numbers outside 0 - 32 are ignored.
+  void setProgram(VstInt32 index) override;
+  void setProgramName(char* name) override { setCurrentProgramName(name); }
+  void getProgramName(char* name) override;
+  bool getProgramNameIndexed(VstInt32 category, VstInt32 index, char* text) override;
+
+  // ---- program store operations (GUI thread) ---------------------------
+  virtual int getCurrentProgram() { return currentProgram.load(std::memory_order_relaxed); }
+  virtual void setCurrentProgramName(const char* name);
+  virtual void renameCurrentProgram(const char* name);
+  // Copies program `index` (0 - 32) into the live state and tells the host.
+  virtual void selectProgram(int index);
+  virtual void setParameterAndAutomate(int index, float value);
+  virtual void loadFactoryPresets();
+
+  // Null until the programs exist; 33 entries otherwise.
+  CProgram* getPrograms() { return programs.get(); }
+  void setEditorLink(CPresetEditorLink* link) { editorLink = link; }
+
+ protected:
+  CPresetEditorLink* getEditorLink() const { return editorLink; }
+
+  std::unique_ptr<CProgram[]> programs;
+  std::atomic<int> currentProgram{0};
+  // True only while selectProgram copies a program into the live state.
+  std::atomic<bool> loadingProgram{false};
+
+ private:
+  static bool isProgramNumber(int index) { return index >= 0 && index < kNumPrograms; }
+  CPresetEditorLink* editorLink = nullptr;
+};
