@@ -1,0 +1,49 @@
+// Bitmap resources by id: the 24-bit pictures the panel is drawn from.
+// Windows: BITMAP resources of the plug-in DLL (resource script). Elsewhere: the
+// same pictures compiled into the module as a table. One loader for both.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace qv::resources {
+
+// Panel (12128 - 12200) and preset bar (19991 - 19999) ids.
+enum BitmapId : int {
+  kPanelBackground = 12128,
+  kProcessSwitch = 12129,
+  kMeterFace = 12151,
+  kMeterOverlay = 12152,
+  kCompressionKnob = 12171,
+  kTimeKnob = 12173,
+  kOutputKnob = 12177,
+  kRatioSwitch = 12181,
+  kAboutScreen = 12200,
+  kRecallA = 19991,
+  kRecallB = 19992,
+  kLoadBank = 19993,
+  kSaveBank = 19994,
+  kStoreA = 19995,
+  kStoreB = 19996,
+  kProgramArrows = 19997,
+  kLoadPreset = 19998,
+  kSavePreset = 19999,
+};
+
+// Decoded picture: top-down rows, 3 bytes per pixel in the order R, G, B.
+struct Pixels {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> rgb;
+};
+
+// Loads bitmap `id`; false (and `out` untouched) when the module has no such bitmap
+// or its data cannot be decoded. GUI thread; allocates.
+bool loadBitmapResource(int id, Pixels& out);
+
+// Windows: the module handle (HINSTANCE) the resources are loaded from, stored by
+// the DLL's entry when the module is loaded. Unused elsewhere.
+void setModuleHandle(void* module);
+void* getModuleHandle();
+
+}  // namespace qv::resources
