@@ -1,8 +1,21 @@
 #!/bin/sh
-# Runs a Windows test program under Wine in the build folder's own prefix.
-# QV_WINE selects the loader (wine for 32-bit programs, wine64 for 64-bit ones).
+# Runs a Windows program under Wine: `wine-run.sh PROGRAM [ARGS...]`.
+#   WINEPREFIX / QV_WINEPREFIX  the prefix (default ./wineprefix); the test
+#                               setup gives every build folder its own
+#   QV_WINE                     the loader: wine (32-bit programs) or wine64
+#   QV_WINEARCH                 win32 or win64, used when the prefix is created
+#   QV_WINE_TIMEOUT             seconds before the run is killed (default 300)
 : "${WINEPREFIX:=${QV_WINEPREFIX:-$PWD/wineprefix}}"
 export WINEPREFIX
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
-exec timeout "${QV_WINE_TIMEOUT:-300}" "${QV_WINE:-wine}" "$@"
+loader="${QV_WINE:-wine}"
+if [ "$loader" = wine64 ]; then : "${QV_WINEARCH:=win64}"; else : "${QV_WINEARCH:=win32}"; fi
+# A prefix made by one loader cannot be used by the other: only name the
+# architecture when the prefix does not exist yet.
+[ -d "$WINEPREFIX" ] || export WINEARCH="$QV_WINEARCH"
+# Debian installs wine64 outside PATH.
+if ! command -v "$loader" >/dev/null 2>&1 && [ -x "/usr/lib/wine/$loader" ]; then
+  loader="/usr/lib/wine/$loader"
+fi
+exec timeout -k 10 "${QV_WINE_TIMEOUT:-300}" "$loader" "$@"
