@@ -4,11 +4,12 @@
 JOBS  ?= $(shell nproc)
 LINUX := build/linux
 WIN32 := build/win32
+WIN64 := build/win64
 CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=Release -DQV_WERROR=ON
 
-.PHONY: all deps linux win32 test test-linux test-win32 bench clean
+.PHONY: all deps linux win32 win64 test test-linux test-win32 test-win64 bench clean
 
-all: linux win32
+all: linux win32 win64
 
 deps:
 	@sh tools/install-deps.sh
@@ -22,6 +23,11 @@ win32: deps linux
 	  -DQV_NATIVE_REFERENCE_DIR=$(abspath $(LINUX))/reference
 	cmake --build $(WIN32) -j $(JOBS)
 
+win64: deps linux
+	cmake -S . -B $(WIN64) $(CMAKE_FLAGS) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw-x86_64.cmake \
+	  -DQV_NATIVE_REFERENCE_DIR=$(abspath $(LINUX))/reference
+	cmake --build $(WIN64) -j $(JOBS)
+
 test-linux: linux
 	ctest --test-dir $(LINUX) --output-on-failure -j $(JOBS)
 
@@ -29,7 +35,11 @@ test-win32: win32 test-linux
 	ctest --test-dir $(WIN32) --output-on-failure -j $(JOBS); status=$$?; \
 	  WINEPREFIX=$(abspath $(WIN32))/wineprefix wineserver -k 2>/dev/null; exit $$status
 
-test: test-linux test-win32
+test-win64: win64 test-linux
+	ctest --test-dir $(WIN64) --output-on-failure -j $(JOBS); status=$$?; \
+	  WINEPREFIX=$(abspath $(WIN64))/wineprefix wineserver -k 2>/dev/null; exit $$status
+
+test: test-linux test-win32 test-win64
 
 bench: linux
 	$(LINUX)/bench/velmoor-bench

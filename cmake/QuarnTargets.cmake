@@ -33,7 +33,8 @@ function(qv_vst_module name)
   if(WIN32)
     # Self-contained: no runtime DLLs beside the system's.
     target_sources(${name} PRIVATE ${M_DEF_FILE})
-    target_link_options(${name} PRIVATE -static -static-libgcc -static-libstdc++ -Wl,--enable-stdcall-fixup)
+    target_link_options(${name} PRIVATE -static -static-libgcc -static-libstdc++ -Wl,--enable-stdcall-fixup
+      $<$<NOT:$<CONFIG:Debug>>:-s>)  # the static runtime brings its debug sections along
   else()
     # Only the two entry symbols leave the module.
     target_link_options(${name} PRIVATE -Wl,--no-undefined -Wl,--version-script=${PROJECT_SOURCE_DIR}/plugin/exports.map)
