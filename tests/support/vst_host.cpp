@@ -72,6 +72,20 @@ AEffect* TestHost::instantiate(bool throughMain) {
   return effect_;
 }
 
+audioMasterCallback TestHost::callback() { return hostCallback; }
+
+void TestHost::beginDirect() {
+  std::lock_guard<std::mutex> lock(registryMutex);
+  constructingHost = this;
+}
+
+void TestHost::endDirect(AEffect* record) {
+  std::lock_guard<std::mutex> lock(registryMutex);
+  constructingHost = nullptr;
+  effect_ = record;
+  if (record) hostsByEffect[record] = this;
+}
+
 void TestHost::closeEffect() {
   if (!effect_) return;
   effect_->dispatcher(effect_, effClose, 0, 0, nullptr, 0.0f);

@@ -30,6 +30,11 @@ class TestHost {
   bool loadModule(const std::string& path);
   // Calls the entry (VSTPluginMain, or main when asked) with this host's callback.
   AEffect* instantiate(bool throughMain = false);
+  // For an effect constructed in the test itself: pass callback() to its constructor
+  // between beginDirect() and endDirect(record), and the messages land here as well.
+  static audioMasterCallback callback();
+  void beginDirect();
+  void endDirect(AEffect* record);
   // effClose; the record is gone afterwards.
   void closeEffect();
 
