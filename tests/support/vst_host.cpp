@@ -114,6 +114,7 @@ std::vector<HostMessage> TestHost::messagesWith(VstInt32 opcode) const {
 VstIntPtr TestHost::onHostCall(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr value, void*, float opt) {
   // Pin queries arrive once per block from the audio path; they are answered, not recorded.
   if (opcode == audioMasterPinConnected) {
+    if (value == 0 && onBlockStart) onBlockStart();
     const bool connected = (index != 1) || (value == 0 ? inputPin1Connected : outputPin1Connected);
     return connected ? 0 : 1;
   }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,10 @@ class TestHost {
   // Pins reported as not connected through audioMasterPinConnected (index; value 0 in, 1 out).
   bool inputPin1Connected = true;
   bool outputPin1Connected = true;
+
+  // Called on the audio thread when the effect asks about input pin 1, which it does
+  // at the start of every block.
+  std::function<void()> onBlockStart;
 
   std::vector<HostMessage> messages;
   std::vector<HostMessage> messagesWith(VstInt32 opcode) const;
