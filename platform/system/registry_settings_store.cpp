@@ -33,9 +33,10 @@ class RegistryKey : public SettingsKey {
   HKEY key;
 };
 
+// Opened for reading as well: a created key answers queryValue too.
 HKEY create(HKEY root, const std::string& path) {
   HKEY key = nullptr;
-  if (RegCreateKeyExA(root, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr,
+  if (RegCreateKeyExA(root, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE | KEY_QUERY_VALUE, nullptr,
                       &key, nullptr) != ERROR_SUCCESS)
     return nullptr;
   return key;
