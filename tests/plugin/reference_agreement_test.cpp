@@ -218,6 +218,7 @@ TEST_P(ReferenceRenderTest, MatchesTheNativeBuild) {
   std::string error;
 
   if (kRecording) {
+    std::remove(path.c_str());  // a failed run must not leave an older render for the Windows builds
     const std::vector<std::vector<double>> input = referenceInput(c);
     const std::vector<std::vector<double>> output = render(c, input);
     ASSERT_EQ(output.size(), 2u);
