@@ -1,0 +1,131 @@
+#include "resources/generator/drawing.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace qv::artwork {
+
+void setColour(cairo_t* cr, Rgb c, double alpha) { cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha); }
+
+void setFont(cairo_t* cr, Face face, double size) {
+  const bool serif = face == Face::Serif || face == Face::SerifBold || face == Face::SerifItalic;
+  const bool bold = face == Face::SansBold || face == Face::SerifBold;
+  cairo_select_font_face(cr, serif ? "Liberation Serif" : "Liberation Sans",
+                         face == Face::SerifItalic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
+                         bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_size(cr, size);
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
+  cairo_set_font_options(cr, options);
+  cairo_font_options_destroy(options);
+}
+
+double textWidth(cairo_t* cr, const char* text) {
+  cairo_text_extents_t e;
+  cairo_text_extents(cr, text, &e);
+  return e.x_advance;
+}
+
+void centredText(cairo_t* cr, double x, double y, const char* text) {
+  cairo_text_extents_t e;
+  cairo_text_extents(cr, text, &e);
+  cairo_move_to(cr, x - e.x_advance / 2.0, y - (e.y_bearing + e.height / 2.0));
+  cairo_show_text(cr, text);
+}
+
+void leftText(cairo_t* cr, double x, double y, const char* text) {
+  cairo_move_to(cr, x, y);
+  cairo_show_text(cr, text);
+}
+
+void engravedText(cairo_t* cr, double x, double y, const char* text, Rgb ink) {
+  setColour(cr, kEngravingLight, 0.55);
+  centredText(cr, x + 0.6, y + 0.7, text);
+  setColour(cr, ink);
+  centredText(cr, x, y, text);
+}
+
+namespace {
+
+// The text split into its UTF-8 characters.
+std::vector<std::string> characters(const char* text) {
+  std::vector<std::string> out;
+  for (const char* p = text; *p;) {
+    const unsigned char lead = static_cast<unsigned char>(*p);
+    const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    std::string c;
+    for (int i = 0; i < length && *p; ++i) c += *p++;
+    out.push_back(c);
+  }
+  return out;
+}
+
+}  // namespace
+
+void trackedText(cairo_t* cr, double x, double y, const char* text, double tracking) {
+  const std::vector<std::string> letters = characters(text);
+  double total = 0;
+  for (size_t i = 0; i < letters.size(); ++i)
+    total += textWidth(cr, letters[i].c_str()) + (i + 1 < letters.size() ? tracking : 0);
+  cairo_text_extents_t e;
+  cairo_text_extents(cr, text, &e);
+  double pen = x - total / 2.0;
+  const double base = y - (e.y_bearing + e.height / 2.0);
+  for (const std::string& letter : letters) {
+    cairo_move_to(cr, pen, base);
+    cairo_show_text(cr, letter.c_str());
+    pen += textWidth(cr, letter.c_str()) + tracking;
+  }
+}
+
+void circlePath(cairo_t* cr, double x, double y, double r) {
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, x, y, r, 0, 2 * M_PI);
+  cairo_close_path(cr);
+}
+
+void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
+  cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
+  cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
+  cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
+  cairo_close_path(cr);
+}
+
+void discShadow(cairo_t* cr, double x, double y, double r, double spread, double strength) {
+  const int steps = 8;
+  for (int i = steps; i >= 1; --i) {
+    const double t = static_cast<double>(i) / steps;
+    cairo_set_source_rgba(cr, 0, 0, 0, strength / steps);
+    circlePath(cr, x, y, r + spread * t);
+    cairo_fill(cr);
+  }
+}
+
+void screw(cairo_t* cr, double x, double y, double r, double angle) {
+  discShadow(cr, x + 0.8, y + 1.0, r, 1.8, 0.35);
+  cairo_pattern_t* head = cairo_pattern_create_radial(x - r * 0.4, y - r * 0.5, r * 0.1, x, y, r);
+  cairo_pattern_add_color_stop_rgb(head, 0, 0.95, 0.94, 0.90);
+  cairo_pattern_add_color_stop_rgb(head, 0.7, 0.62, 0.60, 0.56);
+  cairo_pattern_add_color_stop_rgb(head, 1, 0.38, 0.36, 0.33);
+  cairo_set_source(cr, head);
+  circlePath(cr, x, y, r);
+  cairo_fill(cr);
+  cairo_pattern_destroy(head);
+  const double a = angle * M_PI / 180.0, dx = std::cos(a) * r * 0.8, dy = std::sin(a) * r * 0.8;
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  cairo_set_line_width(cr, 1.3);
+  cairo_set_source_rgba(cr, 0.15, 0.14, 0.12, 0.9);
+  cairo_move_to(cr, x - dx, y - dy);
+  cairo_line_to(cr, x + dx, y + dy);
+  cairo_stroke(cr);
+  cairo_set_source_rgba(cr, 1, 1, 1, 0.35);
+  cairo_move_to(cr, x - dx + 0.5, y - dy + 0.7);
+  cairo_line_to(cr, x + dx + 0.5, y + dy + 0.7);
+  cairo_stroke(cr);
+}
+
+}  // namespace qv::artwork
