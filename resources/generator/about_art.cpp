@@ -40,32 +40,36 @@ void drawAboutScreen(cairo_t* cr, int, int) {
   leftText(cr, 292.0 - titleWidth, 102.0, "opto compressor");
 
   // the meter's arc as an emblem
-  const double px = 200, py = 212;
+  const double px = 200, py = 196;
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
   setColour(cr, gilt, 0.7);
   cairo_set_line_width(cr, 1.2);
-  cairo_arc(cr, px, py, 66, -2 * M_PI / 3, -M_PI / 3);
+  cairo_new_path(cr);
+  cairo_arc(cr, px, py, 50, -2 * M_PI / 3, -M_PI / 3);
   cairo_stroke(cr);
   for (int i = 0; i <= 12; ++i) {
     const double a = (120.0 - 5.0 * i) * M_PI / 180.0;
-    const double r1 = i % 3 == 0 ? 74 : 70;
-    cairo_move_to(cr, px + 66 * std::cos(a), py - 66 * std::sin(a));
+    const double r1 = i % 3 == 0 ? 57 : 54;
+    cairo_move_to(cr, px + 50 * std::cos(a), py - 50 * std::sin(a));
     cairo_line_to(cr, px + r1 * std::cos(a), py - r1 * std::sin(a));
     cairo_stroke(cr);
   }
   setColour(cr, rgb255(236, 226, 200), 0.85);
   cairo_set_line_width(cr, 1.6);
   const double needle = 100.0 * M_PI / 180.0;
-  cairo_move_to(cr, px + 10 * std::cos(needle), py - 10 * std::sin(needle));
-  cairo_line_to(cr, px + 72 * std::cos(needle), py - 72 * std::sin(needle));
+  cairo_move_to(cr, px, py);
+  cairo_line_to(cr, px + 55 * std::cos(needle), py - 55 * std::sin(needle));
   cairo_stroke(cr);
+  setColour(cr, gilt);
+  circlePath(cr, px, py, 2.5);
+  cairo_fill(cr);
 
   setFont(cr, Face::SerifBold, 18.0);
   setColour(cr, rgb255(236, 226, 200));
-  trackedText(cr, 200, 196, "Quarnsound", 2.0);
+  trackedText(cr, 200, 214, "Quarnsound", 2.0);
   setFont(cr, Face::Sans, 9.0);
   setColour(cr, gilt, 0.9);
-  trackedText(cr, 200, 228, "VALVE  \u00b7  CLEAR  \u00b7  OFF", 1.5);
+  trackedText(cr, 200, 236, "VALVE  \u00b7  CLEAR  \u00b7  OFF", 1.5);
   setFont(cr, Face::Sans, 8.0);
   setColour(cr, rgb255(150, 144, 130));
   centredText(cr, 200, 256, "click to close");

@@ -28,10 +28,16 @@ double textWidth(cairo_t* cr, const char* text) {
   return e.x_advance;
 }
 
+// Baseline that centres capitals and figures on y, whatever the text's own
+// ascenders and descenders, so that labels in a row line up.
+double centredBaseline(cairo_t* cr, double y) {
+  cairo_text_extents_t cap;
+  cairo_text_extents(cr, "H", &cap);
+  return y - (cap.y_bearing + cap.height / 2.0);
+}
+
 void centredText(cairo_t* cr, double x, double y, const char* text) {
-  cairo_text_extents_t e;
-  cairo_text_extents(cr, text, &e);
-  cairo_move_to(cr, x - e.x_advance / 2.0, y - (e.y_bearing + e.height / 2.0));
+  cairo_move_to(cr, x - textWidth(cr, text) / 2.0, centredBaseline(cr, y));
   cairo_show_text(cr, text);
 }
 
@@ -69,10 +75,8 @@ void trackedText(cairo_t* cr, double x, double y, const char* text, double track
   double total = 0;
   for (size_t i = 0; i < letters.size(); ++i)
     total += textWidth(cr, letters[i].c_str()) + (i + 1 < letters.size() ? tracking : 0);
-  cairo_text_extents_t e;
-  cairo_text_extents(cr, text, &e);
   double pen = x - total / 2.0;
-  const double base = y - (e.y_bearing + e.height / 2.0);
+  const double base = centredBaseline(cr, y);
   for (const std::string& letter : letters) {
     cairo_move_to(cr, pen, base);
     cairo_show_text(cr, letter.c_str());

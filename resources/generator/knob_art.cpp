@@ -24,6 +24,14 @@ void radialLine(cairo_t* cr, double cx, double cy, double r0, double r1, double 
   cairo_line_to(cr, px(cx, r1, a), py(cy, r1, a));
 }
 
+// A label just outside radius `clearance`, its nearest edge toward the centre.
+void tangentLabel(cairo_t* cr, double c, double clearance, double a, const char* text) {
+  cairo_text_extents_t e;
+  cairo_text_extents(cr, text, &e);
+  const double r = clearance + std::fabs(std::sin(a)) * e.width / 2.0 + std::fabs(std::cos(a)) * e.height / 2.0;
+  engravedText(cr, px(c, r, a), py(c, r, a), text);
+}
+
 struct Scale {
   const char* const* labels;  // at equal steps from the left end to the right end
   int labelCount;
@@ -55,7 +63,7 @@ void drawScale(cairo_t* cr, double c, const Scale& scale, double tickInner, doub
   setFont(cr, Face::SansBold, fontSize);
   for (int i = 0; i <= steps; ++i) {
     const double a = scaleAngle(static_cast<double>(i) / steps);
-    engravedText(cr, px(c, labelRadius, a), py(c, labelRadius, a), scale.labels[i]);
+    tangentLabel(cr, c, labelRadius, a, scale.labels[i]);
   }
 }
 
@@ -148,13 +156,13 @@ void drawBigKnob(cairo_t* cr, Spot spot, const Scale& scale, int frame, int fram
   constexpr int kSize = 114;
   constexpr double c = kSize / 2.0;
   paintPlate(cr, spot, kSize, kSize);
-  drawScale(cr, c, scale, 40.0, 46.0, 51.5, 8.5);
-  drawRoundKnob(cr, c, 34.5, 25.5, scaleAngle(framePosition(frame, frameCount)));
+  drawScale(cr, c, scale, 37.0, 43.0, 45.0, 8.5);
+  drawRoundKnob(cr, c, 32.0, 22.5, scaleAngle(framePosition(frame, frameCount)));
 }
 
 // The Ratio switch: a small chicken-head knob that clicks between seven ratios.
 void drawChickenHead(cairo_t* cr, double c, double a) {
-  const double body = 11.5, reach = 20.5;
+  const double body = 11.0, reach = 19.0;
   auto outline = [&]() {
     cairo_new_path(cr);
     cairo_save(cr);
@@ -231,16 +239,16 @@ void drawRatioSwitch(cairo_t* cr, int frame, int frameCount) {
   for (int i = 0; i < scale.labelCount; ++i) {
     const double a = scaleAngle(static_cast<double>(i) / (scale.labelCount - 1));
     setColour(cr, kEngravingLight, 0.6);
-    circlePath(cr, px(c, 21.5, a) + 0.5, py(c, 21.5, a) + 0.6, 1.3);
+    circlePath(cr, px(c, 21.0, a) + 0.5, py(c, 21.0, a) + 0.6, 1.2);
     cairo_fill(cr);
     setColour(cr, kEngraving);
-    circlePath(cr, px(c, 21.5, a), py(c, 21.5, a), 1.3);
+    circlePath(cr, px(c, 21.0, a), py(c, 21.0, a), 1.2);
     cairo_fill(cr);
   }
-  setFont(cr, Face::SansBold, 7.5);
+  setFont(cr, Face::SansBold, 7.0);
   for (int i = 0; i < scale.labelCount; ++i) {
     const double a = scaleAngle(static_cast<double>(i) / (scale.labelCount - 1));
-    engravedText(cr, px(c, 28.0, a), py(c, 28.0, a), scale.labels[i]);
+    tangentLabel(cr, c, 23.5, a, scale.labels[i]);
   }
   drawChickenHead(cr, c, scaleAngle(framePosition(frame, frameCount)));
 }

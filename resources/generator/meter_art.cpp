@@ -3,7 +3,6 @@
 // 120 degrees at no reduction to 60 degrees at full reduction, linearly in
 // 1 - gain, about a pivot 89 px below the face's top edge.
 #include <cmath>
-#include <cstdio>
 
 #include "resources/generator/artwork.h"
 #include "resources/generator/drawing.h"
@@ -61,12 +60,12 @@ void drawMeterFace(cairo_t* cr, int frame, int frameCount) {
   // the red band from -12 dB to the end of the scale
   cairo_set_source_rgb(cr, 0.72, 0.12, 0.08);
   cairo_set_line_width(cr, 3.0);
-  arc(cr, 74.5, needleAngle(-12.0), end);
+  arc(cr, 70.5, needleAngle(-12.0), end);
   cairo_stroke(cr);
   // main arc
   cairo_set_source_rgb(cr, ink[0], ink[1], ink[2]);
   cairo_set_line_width(cr, 0.9);
-  arc(cr, 72.5, zero, end);
+  arc(cr, 68.0, zero, end);
   cairo_stroke(cr);
 
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
@@ -79,15 +78,15 @@ void drawMeterFace(cairo_t* cr, int frame, int frameCount) {
     else
       cairo_set_source_rgb(cr, ink[0], ink[1], ink[2]);
     cairo_set_line_width(cr, major ? 1.2 : 0.8);
-    cairo_move_to(cr, fx(72.5, a), fy(72.5, a));
-    cairo_line_to(cr, fx(major ? 79.0 : 76.5, a), fy(major ? 79.0 : 76.5, a));
+    cairo_move_to(cr, fx(68.0, a), fy(68.0, a));
+    cairo_line_to(cr, fx(major ? 74.5 : 72.0, a), fy(major ? 74.5 : 72.0, a));
     cairo_stroke(cr);
   }
   // the far end of the scale
   cairo_set_source_rgb(cr, 0.62, 0.08, 0.05);
   cairo_set_line_width(cr, 1.2);
-  cairo_move_to(cr, fx(72.5, end), fy(72.5, end));
-  cairo_line_to(cr, fx(77.0, end), fy(77.0, end));
+  cairo_move_to(cr, fx(68.0, end), fy(68.0, end));
+  cairo_line_to(cr, fx(72.5, end), fy(72.5, end));
   cairo_stroke(cr);
 
   setFont(cr, Face::SansBold, 7.0);
@@ -102,21 +101,19 @@ void drawMeterFace(cairo_t* cr, int frame, int frameCount) {
     cairo_text_extents_t minus;
     cairo_text_extents(cr, "\u2212", &minus);
     const double shift = m.dB < 0 ? -minus.x_advance / 2.0 : 0.0;
-    centredText(cr, fx(84.5, a) + shift, fy(84.5, a), m.label);
+    centredText(cr, fx(80.0, a) + shift, fy(80.0, a), m.label);
   }
 
   cairo_set_source_rgb(cr, ink[0], ink[1], ink[2]);
   setFont(cr, Face::SerifBold, 10.0);
-  centredText(cr, kPivotX, 30.0, "GR");
-  setFont(cr, Face::Sans, 5.5);
-  centredText(cr, kPivotX + 22.0, 33.0, "dB");
+  centredText(cr, kPivotX, 34.0, "GR");
 
   // inner shadow of the window's rim
-  cairo_pattern_t* rim = cairo_pattern_create_linear(0, 0, 0, 6);
+  cairo_pattern_t* rim = cairo_pattern_create_linear(0, 0, 0, 4);
   cairo_pattern_add_color_stop_rgba(rim, 0, 0, 0, 0, 0.45);
   cairo_pattern_add_color_stop_rgba(rim, 1, 0, 0, 0, 0);
   cairo_set_source(cr, rim);
-  cairo_rectangle(cr, 0, 0, w, 6);
+  cairo_rectangle(cr, 0, 0, w, 4);
   cairo_fill(cr);
   cairo_pattern_destroy(rim);
   cairo_set_source_rgba(cr, 0, 0, 0, 0.25);

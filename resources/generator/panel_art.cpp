@@ -126,7 +126,7 @@ void drawPanelBackground(cairo_t* cr, int, int) {
   placeFrame(cr, drawCompressionKnob, kCompressionSpot, 114, 114, 20, 41);
   placeFrame(cr, drawOutputKnob, kOutputSpot, 114, 114, 0, 61);
 
-  label(cr, kRatioSpot.left + 35, 130, "Ratio");
+  label(cr, kRatioSpot.left + 35, 133, "Ratio");
   label(cr, kProcessSpot.left + 53, 133, "Process");
   label(cr, kTimeSpot.left + 57, 265, "Time");
   label(cr, kCompressionSpot.left + 57, 265, "Compression");

@@ -56,6 +56,21 @@ std::vector<uint32_t> buildPlate() {
       px[static_cast<size_t>(y) * w + x] = pack(r, g, b);
     }
   }
+  // Bevelled plate edges: lit along the top and left, in shade right and below.
+  auto shade = [&](int x, int y, double f) {
+    uint32_t& p = px[static_cast<size_t>(y) * w + x];
+    p = pack(((p >> 16) & 0xFF) * f, ((p >> 8) & 0xFF) * f, (p & 0xFF) * f);
+  };
+  for (int x = 0; x < w; ++x) {
+    shade(x, 0, 1.18);
+    shade(x, 1, 1.08);
+  }
+  for (int y = 0; y < kBarTop - 1; ++y) {
+    shade(0, y, 1.12);
+    shade(1, y, 1.05);
+    shade(w - 1, y, 0.70);
+    shade(w - 2, y, 0.86);
+  }
   // The edge between plate and strip: a shadow line, then a highlight.
   for (int x = 0; x < w; ++x) {
     px[static_cast<size_t>(kBarTop - 1) * w + x] = pack(120, 116, 108);
