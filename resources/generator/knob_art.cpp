@@ -210,7 +210,7 @@ void drawChickenHead(cairo_t* cr, double c, double a) {
   cairo_fill(cr);
   cairo_pattern_destroy(dome);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-  cairo_set_line_width(cr, 1.8);
+  cairo_set_line_width(cr, 2.0);
   cairo_set_source_rgb(cr, 0.96, 0.93, 0.84);
   radialLine(cr, c, c, 5.5, reach - 2.2, a);
   cairo_stroke(cr);
