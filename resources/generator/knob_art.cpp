@@ -105,6 +105,22 @@ void drawRoundKnob(cairo_t* cr, double c, double skirt, double cap, double a) {
   circlePath(cr, c, c, cap);
   cairo_fill(cr);
   cairo_pattern_destroy(dome);
+  // Spun finish: the turning grooves catch the light in two opposite sectors
+  // (upper left, lower right); thin wedges carry that angular sheen.
+  constexpr int kWedges = 120;
+  for (int i = 0; i < kWedges; ++i) {
+    const double a0 = 2 * M_PI * i / kWedges, a1 = 2 * M_PI * (i + 1) / kWedges;
+    const double mid = (a0 + a1) / 2;
+    const double sheen = std::cos(2 * (mid - 5 * M_PI / 4));  // cairo angles: y down
+    cairo_move_to(cr, c, c);
+    cairo_arc(cr, c, c, cap, a0, a1 + 0.002);
+    cairo_close_path(cr);
+    if (sheen > 0)
+      cairo_set_source_rgba(cr, 1, 1, 1, 0.22 * sheen * sheen);
+    else
+      cairo_set_source_rgba(cr, 0, 0, 0, 0.10 * sheen * sheen);
+    cairo_fill(cr);
+  }
   for (double r = 1.5; r < cap; r += 1.1) {
     const double tone = std::fmod(r * 7.31, 1.0);
     cairo_set_source_rgba(cr, tone > 0.5 ? 1 : 0, tone > 0.5 ? 1 : 0, tone > 0.5 ? 1 : 0, 0.05);
@@ -112,6 +128,15 @@ void drawRoundKnob(cairo_t* cr, double c, double skirt, double cap, double a) {
     circlePath(cr, c, c, r);
     cairo_stroke(cr);
   }
+  // a bevelled edge where the cap meets the skirt
+  cairo_set_line_width(cr, 1.2);
+  cairo_pattern_t* bevel = cairo_pattern_create_linear(c - cap, c - cap, c + cap, c + cap);
+  cairo_pattern_add_color_stop_rgba(bevel, 0, 1, 1, 1, 0.7);
+  cairo_pattern_add_color_stop_rgba(bevel, 1, 0, 0, 0, 0.5);
+  cairo_set_source(cr, bevel);
+  circlePath(cr, c, c, cap - 0.6);
+  cairo_stroke(cr);
+  cairo_pattern_destroy(bevel);
   // the cap's sheen: a bright crescent toward the light
   cairo_pattern_t* sheen = cairo_pattern_create_radial(c - cap * 0.45, c - cap * 0.5, 0, c - cap * 0.45, c - cap * 0.5,
                                                        cap * 0.9);

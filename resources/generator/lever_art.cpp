@@ -10,7 +10,7 @@ namespace qv::artwork {
 
 namespace {
 
-constexpr double kPivotX = 53.0, kPivotY = 57.0;
+constexpr double kPivotX = 53.0, kPivotY = 58.0;
 // Lever direction per frame, degrees counter-clockwise from the right.
 constexpr double kLeverDegrees[] = {145.0, 90.0, 35.0};
 
@@ -21,26 +21,26 @@ struct Position {
 constexpr Position kPositions[] = {{"Valve", 18.0, 31.0}, {"Clear", 53.0, 12.0}, {"Off", 88.0, 31.0}};
 
 void chromeEscutcheon(cairo_t* cr) {
-  discShadow(cr, kPivotX + 1.5, kPivotY + 2.0, 13.0, 3.5, 0.45);
-  cairo_pattern_t* ring = cairo_pattern_create_linear(kPivotX - 13, kPivotY - 13, kPivotX + 13, kPivotY + 13);
+  discShadow(cr, kPivotX + 1.5, kPivotY + 2.0, 14.5, 3.5, 0.45);
+  cairo_pattern_t* ring = cairo_pattern_create_linear(kPivotX - 14.5, kPivotY - 14.5, kPivotX + 14.5, kPivotY + 14.5);
   cairo_pattern_add_color_stop_rgb(ring, 0, 0.97, 0.97, 0.96);
   cairo_pattern_add_color_stop_rgb(ring, 0.45, 0.62, 0.62, 0.62);
   cairo_pattern_add_color_stop_rgb(ring, 0.55, 0.80, 0.80, 0.80);
   cairo_pattern_add_color_stop_rgb(ring, 1, 0.30, 0.30, 0.30);
   cairo_set_source(cr, ring);
-  circlePath(cr, kPivotX, kPivotY, 13.0);
+  circlePath(cr, kPivotX, kPivotY, 14.5);
   cairo_fill(cr);
   cairo_pattern_destroy(ring);
   cairo_set_source_rgba(cr, 0, 0, 0, 0.5);
   cairo_set_line_width(cr, 0.8);
-  circlePath(cr, kPivotX, kPivotY, 12.6);
+  circlePath(cr, kPivotX, kPivotY, 14.1);
   cairo_stroke(cr);
 
   // hex nut
   cairo_new_path(cr);
   for (int i = 0; i < 6; ++i) {
     const double a = M_PI / 6 + i * M_PI / 3;
-    const double x = kPivotX + 8.2 * std::cos(a), y = kPivotY + 8.2 * std::sin(a);
+    const double x = kPivotX + 9.0 * std::cos(a), y = kPivotY + 9.0 * std::sin(a);
     if (i == 0)
       cairo_move_to(cr, x, y);
     else
@@ -111,19 +111,19 @@ void drawProcessLever(cairo_t* cr, int frame, int frameCount) {
     const double c = std::cos(a), s = std::sin(a);
     cairo_set_line_width(cr, 1.2);
     setColour(cr, kEngravingLight, 0.5);
-    cairo_move_to(cr, kPivotX + 18 * c + 0.5, kPivotY - 18 * s + 0.6);
-    cairo_line_to(cr, kPivotX + 22 * c + 0.5, kPivotY - 22 * s + 0.6);
+    cairo_move_to(cr, kPivotX + 19 * c + 0.5, kPivotY - 19 * s + 0.6);
+    cairo_line_to(cr, kPivotX + 23 * c + 0.5, kPivotY - 23 * s + 0.6);
     cairo_stroke(cr);
     setColour(cr, kEngraving);
-    cairo_move_to(cr, kPivotX + 18 * c, kPivotY - 18 * s);
-    cairo_line_to(cr, kPivotX + 22 * c, kPivotY - 22 * s);
+    cairo_move_to(cr, kPivotX + 19 * c, kPivotY - 19 * s);
+    cairo_line_to(cr, kPivotX + 23 * c, kPivotY - 23 * s);
     cairo_stroke(cr);
   }
   chromeEscutcheon(cr);
 
   const int position = frame < 0 ? 0 : (frame > 2 ? 2 : frame);
   const double a = kLeverDegrees[position] * M_PI / 180.0;
-  const double length = 27.0;
+  const double length = 30.0;
   cairo_save(cr);
   cairo_translate(cr, kPivotX + 2.5, kPivotY + 3.5);
   cairo_rotate(cr, -a);

@@ -42,7 +42,9 @@ std::vector<uint32_t> buildPlate() {
       double r, g, b;
       if (!bar) {
         // warm aluminium, a touch lighter toward the top
-        const double light = 1.0 - 0.10 * y / h + 0.025 * std::cos(x * 0.0157);
+        // a little darker toward the corners
+        const double ex = (x - w / 2.0) / (w / 2.0), ey = (y - kBarTop / 2.0) / (kBarTop / 2.0);
+        const double light = 1.0 - 0.08 * y / h + 0.025 * std::cos(x * 0.0157) - 0.045 * (ex * ex + ey * ey);
         const double v = (streak * 14.0 + rowTone * 5.0 + grain * 3.0);
         r = 196 * light + v;
         g = 191 * light + v;
