@@ -1,6 +1,12 @@
 #include "resources/generator/drawing.h"
 
+#include <cairo-ft.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
 #include <cmath>
+#include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -8,12 +14,57 @@ namespace qv::artwork {
 
 void setColour(cairo_t* cr, Rgb c, double alpha) { cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha); }
 
+namespace {
+
+// The lettering comes from these files (Debian's fonts-liberation2), so the
+// pictures do not depend on the machine's font configuration.
+constexpr const char* kFontFolder = "/usr/share/fonts/truetype/liberation2/";
+
+struct FaceFile {
+  Face face;
+  const char* file;
+  const char* family;  // fontconfig fallback when the file is missing
+  cairo_font_slant_t slant;
+  cairo_font_weight_t weight;
+};
+
+constexpr FaceFile kFaceFiles[] = {
+    {Face::Sans, "LiberationSans-Regular.ttf", "Liberation Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL},
+    {Face::SansBold, "LiberationSans-Bold.ttf", "Liberation Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD},
+    {Face::Serif, "LiberationSerif-Regular.ttf", "Liberation Serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL},
+    {Face::SerifBold, "LiberationSerif-Bold.ttf", "Liberation Serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD},
+    {Face::SerifItalic, "LiberationSerif-Italic.ttf", "Liberation Serif", CAIRO_FONT_SLANT_ITALIC,
+     CAIRO_FONT_WEIGHT_NORMAL},
+};
+
+// Loaded once for the program's run; a missing file falls back to fontconfig.
+cairo_font_face_t* fontFace(Face face) {
+  static FT_Library library = nullptr;
+  static cairo_font_face_t* faces[std::size(kFaceFiles)] = {};
+  static bool tried[std::size(kFaceFiles)] = {};
+  for (size_t i = 0; i < std::size(kFaceFiles); ++i) {
+    if (kFaceFiles[i].face != face) continue;
+    if (!tried[i]) {
+      tried[i] = true;
+      FT_Face ft = nullptr;
+      const std::string path = std::string(kFontFolder) + kFaceFiles[i].file;
+      if ((library || FT_Init_FreeType(&library) == 0) && FT_New_Face(library, path.c_str(), 0, &ft) == 0) {
+        faces[i] = cairo_ft_font_face_create_for_ft_face(ft, 0);
+      } else {
+        std::fprintf(stderr, "qv-artwork: %s not found, using the system's %s\n", path.c_str(),
+                     kFaceFiles[i].family);
+        faces[i] = cairo_toy_font_face_create(kFaceFiles[i].family, kFaceFiles[i].slant, kFaceFiles[i].weight);
+      }
+    }
+    return faces[i];
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 void setFont(cairo_t* cr, Face face, double size) {
-  const bool serif = face == Face::Serif || face == Face::SerifBold || face == Face::SerifItalic;
-  const bool bold = face == Face::SansBold || face == Face::SerifBold;
-  cairo_select_font_face(cr, serif ? "Liberation Serif" : "Liberation Sans",
-                         face == Face::SerifItalic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
-                         bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_face(cr, fontFace(face));
   cairo_set_font_size(cr, size);
   cairo_font_options_t* options = cairo_font_options_create();
   cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
