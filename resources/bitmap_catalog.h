@@ -7,7 +7,7 @@
 
 namespace qv::resources {
 
-struct BitmapSpec {
+struct BitmapEntry {
   int id;
   int width;
   int height;
@@ -16,7 +16,7 @@ struct BitmapSpec {
 };
 
 // clang-format off
-inline constexpr BitmapSpec kBitmapCatalog[] = {
+inline constexpr BitmapEntry kBitmapCatalog[] = {
 //  id                 width  height  frames  use
   { kPanelBackground,   400,   309,    1,   "panel background" },
   { kProcessSwitch,     106,   234,    3,   "Process lever: Valve, Clear, Off" },
@@ -41,9 +41,9 @@ inline constexpr BitmapSpec kBitmapCatalog[] = {
 
 inline constexpr int kBitmapCount = static_cast<int>(sizeof(kBitmapCatalog) / sizeof(kBitmapCatalog[0]));
 
-inline const BitmapSpec* findBitmapSpec(int id) {
-  for (const BitmapSpec& spec : kBitmapCatalog)
-    if (spec.id == id) return &spec;
+inline const BitmapEntry* findBitmapEntry(int id) {
+  for (const BitmapEntry& bitmap : kBitmapCatalog)
+    if (bitmap.id == id) return &bitmap;
   return nullptr;
 }
 

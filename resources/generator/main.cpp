@@ -13,7 +13,7 @@
 namespace {
 
 using namespace qv::artwork;
-using qv::resources::BitmapSpec;
+using qv::resources::BitmapEntry;
 
 struct PainterEntry {
   int id;
@@ -49,31 +49,31 @@ Painter painterFor(int id) {
   return nullptr;
 }
 
-bool drawBitmap(const BitmapSpec& spec, const std::string& folder) {
-  Painter paint = painterFor(spec.id);
-  if (!paint || spec.frames <= 0 || spec.height % spec.frames != 0) {
-    std::fprintf(stderr, "qv-artwork: no picture for bitmap %d\n", spec.id);
+bool drawBitmap(const BitmapEntry& bitmap, const std::string& folder) {
+  Painter paint = painterFor(bitmap.id);
+  if (!paint || bitmap.frames <= 0 || bitmap.height % bitmap.frames != 0) {
+    std::fprintf(stderr, "qv-artwork: no picture for bitmap %d\n", bitmap.id);
     return false;
   }
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, spec.width, spec.height);
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, bitmap.width, bitmap.height);
   cairo_t* cr = cairo_create(surface);
-  const int frameHeight = spec.height / spec.frames;
-  for (int frame = 0; frame < spec.frames; ++frame) {
+  const int frameHeight = bitmap.height / bitmap.frames;
+  for (int frame = 0; frame < bitmap.frames; ++frame) {
     cairo_save(cr);
     cairo_translate(cr, 0, frame * frameHeight);
-    cairo_rectangle(cr, 0, 0, spec.width, frameHeight);
+    cairo_rectangle(cr, 0, 0, bitmap.width, frameHeight);
     cairo_clip(cr);
-    paint(cr, frame, spec.frames);
+    paint(cr, frame, bitmap.frames);
     cairo_restore(cr);
   }
   const cairo_status_t status = cairo_status(cr);
   if (status != CAIRO_STATUS_SUCCESS)
-    std::fprintf(stderr, "qv-artwork: bitmap %d: %s\n", spec.id, cairo_status_to_string(status));
+    std::fprintf(stderr, "qv-artwork: bitmap %d: %s\n", bitmap.id, cairo_status_to_string(status));
   const bool ok = status == CAIRO_STATUS_SUCCESS &&
-                  writeBmp(surface, folder + "/bitmap_" + std::to_string(spec.id) + ".bmp");
+                  writeBmp(surface, folder + "/bitmap_" + std::to_string(bitmap.id) + ".bmp");
   cairo_destroy(cr);
   cairo_surface_destroy(surface);
-  if (!ok) std::fprintf(stderr, "qv-artwork: cannot write bitmap %d\n", spec.id);
+  if (!ok) std::fprintf(stderr, "qv-artwork: cannot write bitmap %d\n", bitmap.id);
   return ok;
 }
 
@@ -87,6 +87,6 @@ int main(int argc, char** argv) {
   const std::string folder = argv[1];
   mkdir(folder.c_str(), 0755);
   bool ok = true;
-  for (const BitmapSpec& spec : qv::resources::kBitmapCatalog) ok = drawBitmap(spec, folder) && ok;
+  for (const BitmapEntry& bitmap : qv::resources::kBitmapCatalog) ok = drawBitmap(bitmap, folder) && ok;
   return ok ? 0 : 1;
 }

@@ -12,18 +12,18 @@
 
 namespace {
 
-using qv::resources::BitmapSpec;
+using qv::resources::BitmapEntry;
 using qv::resources::Pixels;
 
 }  // namespace
 
 namespace qv::resources {
-void PrintTo(const BitmapSpec& spec, std::ostream* os) { *os << spec.id << " (" << spec.use << ")"; }
+void PrintTo(const BitmapEntry& bitmap, std::ostream* os) { *os << bitmap.id << " (" << bitmap.use << ")"; }
 }  // namespace qv::resources
 
 namespace {
 
-class BitmapLoader : public ::testing::TestWithParam<BitmapSpec> {
+class BitmapLoader : public ::testing::TestWithParam<BitmapEntry> {
  protected:
   static void SetUpTestSuite() {
 #if defined(_WIN32)
@@ -46,28 +46,28 @@ class BitmapLoader : public ::testing::TestWithParam<BitmapSpec> {
 };
 
 TEST_P(BitmapLoader, LoadsWithTheListedSizeAndFrameLayout) {
-  const BitmapSpec spec = GetParam();
+  const BitmapEntry bitmap = GetParam();
   Pixels pixels;
-  ASSERT_TRUE(qv::resources::loadBitmapResource(spec.id, pixels)) << spec.use;
-  EXPECT_EQ(pixels.width, spec.width) << spec.use;
-  EXPECT_EQ(pixels.height, spec.height) << spec.use;
-  ASSERT_EQ(pixels.rgb.size(), static_cast<size_t>(spec.width) * spec.height * 3);
+  ASSERT_TRUE(qv::resources::loadBitmapResource(bitmap.id, pixels)) << bitmap.use;
+  EXPECT_EQ(pixels.width, bitmap.width) << bitmap.use;
+  EXPECT_EQ(pixels.height, bitmap.height) << bitmap.use;
+  ASSERT_EQ(pixels.rgb.size(), static_cast<size_t>(bitmap.width) * bitmap.height * 3);
   // Frames are whole rows: the editor divides the height by the frame count.
-  EXPECT_EQ(spec.height % spec.frames, 0) << spec.use;
+  EXPECT_EQ(bitmap.height % bitmap.frames, 0) << bitmap.use;
 }
 
 TEST_P(BitmapLoader, IsNotBlank) {
-  const BitmapSpec spec = GetParam();
+  const BitmapEntry bitmap = GetParam();
   Pixels pixels;
-  ASSERT_TRUE(qv::resources::loadBitmapResource(spec.id, pixels));
+  ASSERT_TRUE(qv::resources::loadBitmapResource(bitmap.id, pixels));
   const uint8_t first = pixels.rgb[0];
   bool varies = false;
   for (uint8_t v : pixels.rgb) varies = varies || v != first;
-  EXPECT_TRUE(varies) << spec.use << " is a single flat colour";
+  EXPECT_TRUE(varies) << bitmap.use << " is a single flat colour";
 }
 
 INSTANTIATE_TEST_SUITE_P(Catalogue, BitmapLoader, ::testing::ValuesIn(qv::resources::kBitmapCatalog),
-                         [](const ::testing::TestParamInfo<BitmapSpec>& info) {
+                         [](const ::testing::TestParamInfo<BitmapEntry>& info) {
                            return "id" + std::to_string(info.param.id);
                          });
 
@@ -98,7 +98,7 @@ TEST(BitmapLoaderIds, UnknownIdsFailAndLeaveTheOutputAlone) {
 TEST(BitmapLoaderIds, CatalogueHasEveryPanelAndBarId) {
   for (int id : {12128, 12129, 12151, 12152, 12171, 12173, 12177, 12181, 12200, 19991, 19992, 19993, 19994, 19995,
                  19996, 19997, 19998, 19999})
-    EXPECT_NE(qv::resources::findBitmapSpec(id), nullptr) << id;
+    EXPECT_NE(qv::resources::findBitmapEntry(id), nullptr) << id;
   EXPECT_EQ(qv::resources::kBitmapCount, 18);
 }
 

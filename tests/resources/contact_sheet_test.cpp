@@ -11,7 +11,7 @@
 
 namespace {
 
-using qv::resources::BitmapSpec;
+using qv::resources::BitmapEntry;
 using qv::resources::Pixels;
 
 constexpr int kSheetWidth = 1400;
@@ -38,12 +38,12 @@ struct Sheet {
 TEST(ContactSheet, ShowsEveryFrameOfEveryBitmap) {
   Sheet sheet;
   int y = kGap;
-  for (const BitmapSpec& spec : qv::resources::kBitmapCatalog) {
+  for (const BitmapEntry& bitmap : qv::resources::kBitmapCatalog) {
     Pixels p;
-    ASSERT_TRUE(qv::resources::loadBitmapResource(spec.id, p)) << spec.id;
-    const int frameHeight = p.height / spec.frames;
+    ASSERT_TRUE(qv::resources::loadBitmapResource(bitmap.id, p)) << bitmap.id;
+    const int frameHeight = p.height / bitmap.frames;
     int x = kGap, rowHeight = 0;
-    for (int frame = 0; frame < spec.frames; ++frame) {
+    for (int frame = 0; frame < bitmap.frames; ++frame) {
       if (x + p.width + kGap > sheet.width) {
         x = kGap;
         y += rowHeight + kGap;
