@@ -1,0 +1,73 @@
+// The renderer's side of the VST 2.4 interface: one effect instance, created
+// through the module's VSTPluginMain entry (linked into this program), then
+// driven only through its AEffect record - dispatcher, setParameter and the
+// process callbacks - in the order a host uses them.
+//
+// Everything here runs on one thread: the "host main thread" calls and the
+// "audio thread" process calls alternate, never overlap.
+#pragma once
+
+#include <string>
+
+#include "platform/vst/aeffect.h"
+
+class VeziVaze;
+
+namespace qvrender {
+
+class EffectHost {
+ public:
+  EffectHost() = default;
+  ~EffectHost();  // effClose
+  EffectHost(const EffectHost&) = delete;
+  EffectHost& operator=(const EffectHost&) = delete;
+
+  // Calls the entry with this host's callback, then effOpen. False (with a reason) if refused.
+  bool create(std::string& error);
+
+  // effSetSampleRate, effSetBlockSize, effSetSpeakerArrangement (1-in-1-out or 2-in-2-out).
+  bool configure(double sampleRate, int blockSize, int channels, std::string& error);
+
+  // A factory program 0 - 32, chosen as the preset bar chooses it: through the
+  // program store's selectProgram, which sets all twelve parameters, tells the
+  // host (automation and display update) and names the host's program.
+  void selectProgram(int number);
+  // One parameter through the host's automation path (AEffect::setParameter).
+  void setParameter(int index, float normalised);
+
+  // effMainsChanged: start = suspend then resume, so that settings made before
+  // apply without a ramp; stop = suspend.
+  void start();
+  void stop();
+
+  // The record's process callbacks. Buffers of two channels each.
+  void process(float** inputs, float** outputs, int frames);
+  void process(double** inputs, double** outputs, int frames);
+
+  // The needle meter's gain (1.0 = no reduction). Not part of the host interface:
+  // read from the effect object behind the record, as the editor reads it.
+  double meterGain() const;
+
+  // ---- what a host sees --------------------------------------------------
+  AEffect* record() const { return effect; }
+  VstIntPtr dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr,
+                     float opt = 0.0f) const;
+  // A string answer (effGetParamDisplay, effGetProgramName, ...).
+  std::string text(VstInt32 opcode, VstInt32 index = 0) const;
+  bool canDoubleReplacing() const;
+
+  // Host callback answers; public for the C trampoline.
+  VstIntPtr onHostCall(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt);
+  int automationMessages() const { return automateCount; }
+
+ private:
+  VeziVaze* object() const;
+
+  AEffect* effect = nullptr;
+  double sampleRate = 44100.0;
+  int blockSize = 1024;
+  int channels = 2;
+  int automateCount = 0;
+};
+
+}  // namespace qvrender
