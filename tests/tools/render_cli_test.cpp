@@ -105,7 +105,8 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"FloatFlac", {"--bits", "32", "@in", "@dir/out.flac"}, 4, "FLAC holds no float"},
         ErrorCase{"OutputFolderMissing", {"@in", "@dir/no/such/out.wav"}, 4, "cannot write"},
         ErrorCase{"OutputIsTheInput", {"@in", "@in"}, 4, "is the input file"},
-        ErrorCase{"PlotOverInput", {"--gr-plot", "@in", "@in", "@dir/out.wav"}, 4, "would overwrite"}),
+        ErrorCase{"PlotOverInput", {"--gr-plot", "@in", "@in", "@dir/out.wav"}, 4, "would overwrite"},
+        ErrorCase{"PlotOverOutput", {"--gr-plot", "@dir/./out.wav", "@in", "@dir/out.wav"}, 4, "would overwrite"}),
     [](const ::testing::TestParamInfo<ErrorCase>& info) { return std::string(info.param.what); });
 
 // The input survives every spelling of itself as the output.

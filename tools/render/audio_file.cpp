@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
+#include <cstdlib>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -206,6 +208,28 @@ bool sameFile(const std::string& a, const std::string& b) {
   struct stat sa {}, sb {};
   if (stat(a.c_str(), &sa) != 0 || stat(b.c_str(), &sb) != 0) return false;
   return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+}  // namespace qvrender
+
+namespace qvrender {
+
+namespace {
+// The resolved folder of a path and its last component; empty when the folder does not exist.
+std::string resolved(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  char buffer[PATH_MAX];
+  if (!realpath(folder.c_str(), buffer)) return "";
+  return std::string(buffer) + "/" + name;
+}
+}  // namespace
+
+bool samePath(const std::string& a, const std::string& b) {
+  if (sameFile(a, b)) return true;
+  const std::string ra = resolved(a), rb = resolved(b);
+  return !ra.empty() && ra == rb;
 }
 
 }  // namespace qvrender

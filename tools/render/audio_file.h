@@ -71,5 +71,7 @@ class AudioWriter {
 
 // True when both paths name one existing file (same device and inode), however spelt.
 bool sameFile(const std::string& a, const std::string& b);
+// The same for paths that may not exist yet: equal folders (resolved) and equal names.
+bool samePath(const std::string& a, const std::string& b);
 
 }  // namespace qvrender

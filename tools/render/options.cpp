@@ -6,7 +6,6 @@
 #include <cstdlib>
 
 #include "presets/factory_presets.h"
-#include "tools/render/panel_values.h"
 
 namespace qvrender {
 

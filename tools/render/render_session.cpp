@@ -157,14 +157,11 @@ int renderFile(const Options& options, std::ostream& out, std::ostream& err) {
 
   if (sameFile(options.input, options.output))
     return fail("the output '" + options.output + "' is the input file; choose another name", kExitOutput);
-  if (!options.plot.empty() && (sameFile(options.input, options.plot) || options.plot == options.output))
+  if (!options.plot.empty() && (sameFile(options.input, options.plot) || samePath(options.plot, options.output)))
     return fail("the plot '" + options.plot + "' would overwrite the input or the output", kExitOutput);
   int outputFormat = 0;
   if (!AudioWriter::chooseFormat(options.output, format, options.bits, outputFormat, error))
     return fail(error, kExitOutput);
-  if (options.useDouble) {
-    // checked below once the effect exists
-  }
 
   EffectHost host;
   if (!startEffect(host, err)) return kExitEffect;
@@ -191,6 +188,8 @@ int renderFile(const Options& options, std::ostream& out, std::ostream& err) {
   const double duration = static_cast<double>(totals.frames) / format.sampleRate;
 
   if (!options.plot.empty()) {
+    if (sameFile(options.plot, options.output))
+      return fail("the plot '" + options.plot + "' would overwrite the output", kExitOutput);
     const std::string title = "Quarn Velmoor - \"" + host.text(effGetProgramName) + "\": " + soundSettings(host);
     if (!writeGainReductionPlot(options.plot, trace.points(), duration, title, error)) return fail(error, kExitOutput);
   }
