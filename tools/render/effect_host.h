@@ -5,10 +5,15 @@
 //
 // Everything here runs on one thread: the "host main thread" calls and the
 // "audio thread" process calls alternate, never overlap.
+//
+// The effect's shared settings (meter preferences, quick memories) go to a
+// store in memory while the host lives: they do not touch the sound, and an
+// offline render leaves the machine's settings as they were.
 #pragma once
 
 #include <string>
 
+#include "platform/system/memory_settings_store.h"
 #include "platform/vst/aeffect.h"
 
 class VeziVaze;
@@ -62,6 +67,10 @@ class EffectHost {
 
  private:
   VeziVaze* object() const;
+
+  // Declared before the effect is created, released after it is closed.
+  qv::system::MemorySettingsStore settings;
+  qv::system::ScopedSettingsStore settingsInUse{settings};
 
   AEffect* effect = nullptr;
   double sampleRate = 44100.0;

@@ -9,7 +9,7 @@
 #include "presets/factory_presets.h"
 #include "tests/support/signals.h"
 #include "tests/support/vst_host.h"
-#include "tests/tools/render_fixture.h"
+#include "tests/tools/render/render_fixture.h"
 
 namespace {
 

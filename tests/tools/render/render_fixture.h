@@ -25,8 +25,8 @@ struct RunResult {
   std::string out;
   std::string err;
 };
-// Runs the built renderer with these arguments.
-RunResult runRenderer(const std::vector<std::string>& args);
+// Runs the built renderer with these arguments, and these NAME=VALUE pairs added to its environment.
+RunResult runRenderer(const std::vector<std::string>& args, const std::vector<std::string>& environment = {});
 
 // A fresh folder, removed with everything in it when the object goes.
 class ScratchDir {

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <regex>
 
-#include "tests/tools/render_fixture.h"
+#include "tests/tools/render/render_fixture.h"
 
 namespace {
 
@@ -123,6 +123,15 @@ TEST_F(RendererCli, NeverOverwritesItsInput) {
     EXPECT_NE(r.err.find("is the input file"), std::string::npos) << r.err;
   }
   EXPECT_EQ(qvtest::readText(input), before);
+}
+
+// An offline render leaves the machine's shared settings (meter preferences, memories) alone.
+TEST_F(RendererCli, LeavesTheSharedSettingsAlone) {
+  const std::string settings = dir.path("settings");
+  const qvtest::RunResult r = runRenderer({input, dir.path("out.wav")},
+                                          {"QUARN_SETTINGS_DIR=" + settings, "XDG_CONFIG_HOME=" + settings});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_FALSE(qvtest::exists(settings));
 }
 
 // ---- formats -------------------------------------------------------------------

@@ -1,4 +1,4 @@
-#include "tests/tools/render_fixture.h"
+#include "tests/tools/render/render_fixture.h"
 
 #include <fcntl.h>
 #include <sndfile.h>
@@ -50,7 +50,7 @@ bool exists(const std::string& path) {
   return stat(path.c_str(), &st) == 0;
 }
 
-RunResult runRenderer(const std::vector<std::string>& args) {
+RunResult runRenderer(const std::vector<std::string>& args, const std::vector<std::string>& environment) {
   ScratchDir capture;
   const std::string outPath = capture.path("stdout"), errPath = capture.path("stderr");
   RunResult result;
@@ -60,6 +60,7 @@ RunResult runRenderer(const std::vector<std::string>& args) {
     const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(out, STDOUT_FILENO);
     dup2(err, STDERR_FILENO);
+    for (const std::string& e : environment) putenv(const_cast<char*>(e.c_str()));
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(QV_RENDERER_PATH));
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
