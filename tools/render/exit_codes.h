@@ -9,6 +9,7 @@ enum ExitCode : int {
   kExitInput = 3,   // input missing, unreadable, not WAV/AIFF/FLAC, more than two channels
   kExitOutput = 4,  // output not .wav/.flac, the input itself, or not writable; plot not writable
   kExitEffect = 5,  // the effect refused to start or refused the channel configuration
+  kExitInterrupted = 130,  // Ctrl-C or SIGTERM during the render; the unfinished output is removed
 };
 
 }  // namespace qvrender

@@ -134,7 +134,7 @@ std::string usageText() {
          "  --generate-demo FILE  write the built-in 20 s test programme\n"
          "\n"
          "Exit codes: 0 done, 2 bad option or value, 3 input problem, 4 output problem,\n"
-         "5 the effect refused.\n";
+         "5 the effect refused, 130 interrupted (no output left behind).\n";
 }
 
 }  // namespace qvrender

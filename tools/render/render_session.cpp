@@ -14,6 +14,7 @@
 #include "tools/render/effect_host.h"
 #include "tools/render/exit_codes.h"
 #include "tools/render/gr_plot.h"
+#include "tools/render/interrupt.h"
 #include "tools/render/panel_values.h"
 #include "tools/render/progress_bar.h"
 #include "tools/render/render_stats.h"
@@ -74,8 +75,10 @@ struct RenderTotals {
   int64_t frames = 0;
 };
 
+enum class LoopEnd { Done, WriteFailed, Interrupted };
+
 template <typename Sample>
-bool renderLoop(EffectHost& host, AudioReader& reader, AudioWriter& writer, int block, RenderTotals& totals,
+LoopEnd renderLoop(EffectHost& host, AudioReader& reader, AudioWriter& writer, int block, RenderTotals& totals,
                 RenderTrace& trace) {
   const AudioFormat& format = reader.format();
   const int channels = format.channels;
@@ -85,6 +88,7 @@ bool renderLoop(EffectHost& host, AudioReader& reader, AudioWriter& writer, int 
   ProgressBar progress(format.frames);
 
   for (;;) {
+    if (interrupted()) return LoopEnd::Interrupted;
     const int frames = static_cast<int>(reader.read(inFrames.data(), block));
     if (frames <= 0) break;
     for (int i = 0; i < frames; ++i)
@@ -107,7 +111,7 @@ bool renderLoop(EffectHost& host, AudioReader& reader, AudioWriter& writer, int 
         outFrames[static_cast<size_t>(i) * channels + c] = y;
         totals.output.add(y);
       }
-    if (!writer.write(outFrames.data(), frames)) return false;
+    if (!writer.write(outFrames.data(), frames)) return LoopEnd::WriteFailed;
 
     totals.frames += frames;
     totals.reduction.addBlock(meterGain, frames, static_cast<double>(totals.frames) / format.sampleRate);
@@ -116,7 +120,7 @@ bool renderLoop(EffectHost& host, AudioReader& reader, AudioWriter& writer, int 
   }
   progress.finish();
   trace.finish();
-  return true;
+  return LoopEnd::Done;
 }
 
 bool startEffect(EffectHost& host, std::ostream& err) {
@@ -178,11 +182,13 @@ int renderFile(const Options& options, std::ostream& out, std::ostream& err) {
   RenderTotals totals;
   RenderTrace trace(format.sampleRate, std::max(1, format.sampleRate / 200));  // 5 ms points
   const auto wall0 = std::chrono::steady_clock::now();
-  const bool written = options.useDouble
-                           ? renderLoop<double>(host, reader, writer, options.block, totals, trace)
-                           : renderLoop<float>(host, reader, writer, options.block, totals, trace);
+  catchInterrupts();
+  const LoopEnd end = options.useDouble ? renderLoop<double>(host, reader, writer, options.block, totals, trace)
+                                        : renderLoop<float>(host, reader, writer, options.block, totals, trace);
   host.stop();
-  if (!written) return fail("cannot write '" + options.output + "': the disk refused the samples", kExitOutput);
+  if (end == LoopEnd::Interrupted) return fail("interrupted; no output written", kExitInterrupted);
+  if (end == LoopEnd::WriteFailed)
+    return fail("cannot write '" + options.output + "': the disk refused the samples", kExitOutput);
   if (!writer.finish(error)) return fail(error, kExitOutput);
   const double wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
   const double duration = static_cast<double>(totals.frames) / format.sampleRate;
