@@ -118,21 +118,18 @@ bool EffectHost::canDoubleReplacing() const {
   return effect && (effect->flags & effFlagsCanDoubleReplacing) && effect->processDoubleReplacing;
 }
 
-VstIntPtr EffectHost::onHostCall(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float) {
+VstIntPtr EffectHost::onHostCall(VstInt32 opcode, VstInt32 index, VstIntPtr, void* ptr, float) {
   switch (opcode) {
     case audioMasterVersion:
       return kVstVersion;
     case audioMasterPinConnected:
-      // 0 means connected; value 0 asks about an input, 1 about an output.
-      (void)value;
+      // 0 means connected. Inputs and outputs have the file's channel count.
       return index < channels ? 0 : 1;
     case audioMasterGetSampleRate:
       return static_cast<VstIntPtr>(sampleRate);
     case audioMasterGetBlockSize:
       return blockSize;
-    case audioMasterAutomate:
-      ++automateCount;
-      return 0;
+    // Automation (audioMasterAutomate, begin/end edit) has nothing to record offline.
     case audioMasterGetVendorString:
       copyString(ptr, "Quarnsound", kVstMaxVendorStrLen);
       return 1;

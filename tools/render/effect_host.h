@@ -63,7 +63,6 @@ class EffectHost {
 
   // Host callback answers; public for the C trampoline.
   VstIntPtr onHostCall(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt);
-  int automationMessages() const { return automateCount; }
 
  private:
   VeziVaze* object() const;
@@ -76,7 +75,6 @@ class EffectHost {
   double sampleRate = 44100.0;
   int blockSize = 1024;
   int channels = 2;
-  int automateCount = 0;
 };
 
 }  // namespace qvrender

@@ -194,8 +194,6 @@ int renderFile(const Options& options, std::ostream& out, std::ostream& err) {
   const double duration = static_cast<double>(totals.frames) / format.sampleRate;
 
   if (!options.plot.empty()) {
-    if (sameFile(options.plot, options.output))
-      return fail("the plot '" + options.plot + "' would overwrite the output", kExitOutput);
     const std::string title = "Quarn Velmoor - \"" + host.text(effGetProgramName) + "\": " + soundSettings(host);
     if (!writeGainReductionPlot(options.plot, trace.points(), duration, title, error)) return fail(error, kExitOutput);
   }
@@ -253,6 +251,16 @@ int printInfo(std::ostream& out, std::ostream& err) {
     if (host.dispatch(effCanDo, 0, 0, buffer) == 1) cando += std::string(cando.empty() ? "" : ", ") + what;
   }
   out << "can do          " << cando << "\n";
+  for (const bool input : {true, false}) {
+    std::string pins;
+    for (int i = 0;; ++i) {
+      VstPinProperties pin{};
+      if (host.dispatch(input ? effGetInputProperties : effGetOutputProperties, i, 0, &pin) != 1 || i > 15) break;
+      pin.label[sizeof pin.label - 1] = 0;
+      pins += std::string(pins.empty() ? "" : ", ") + "\"" + pin.label + "\"";
+    }
+    out << (input ? "input pins      " : "output pins     ") << pins << "\n";
+  }
   out << "programs        " << e->numPrograms << " (\"" << host.text(effGetProgramName) << "\")\n";
   out << "parameters      " << e->numParams << "\n";
   for (int i = 0; i < e->numParams; ++i) {
