@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -117,10 +118,16 @@ TEST_F(FileStore, ConcurrentStoresNeverMixOrLoseValues) {
       key->setValue(own, ValueType::Binary, &id, 1);
     }
   };
-  std::thread a(writer, uint8_t{1}), b(writer, uint8_t{2});
+  std::atomic<int> finished{0};
+  auto run = [&](uint8_t id) {
+    writer(id);
+    ++finished;
+  };
+  std::thread a(run, uint8_t{1}), b(run, uint8_t{2});
   FileSettingsStore reader(folder);
   int seen = 0;
-  for (int i = 0; i < 400; ++i) {
+  // Read for as long as the writers run.
+  while (finished.load() < 2) {
     auto key = reader.openKey(kMemoA);
     if (!key) continue;
     std::vector<uint8_t> first, data;
