@@ -79,6 +79,31 @@ void EffectHost::selectProgram(int number) {
   if (VeziVaze* e = object()) e->selectProgram(number);
 }
 
+namespace {
+// Names always; values only when the file holds them (the names-only lengths do not).
+void writeRecord(const qv::files::ProgramRecord& record, CProgram& program) {
+  program.setName(record.name.c_str());
+  if (record.hasValues)
+    for (int i = 0; i < qv::files::kValuesPerProgram; ++i) program.setValue(i, record.values[i]);  // clamps
+}
+}  // namespace
+
+void EffectHost::loadBank(const std::vector<qv::files::ProgramRecord>& records, int number) {
+  VeziVaze* e = object();
+  if (!e || !e->getPrograms()) return;
+  for (size_t k = 0; k < records.size() && k < static_cast<size_t>(CPresetSystemEffect::kNumPrograms); ++k)
+    writeRecord(records[k], e->getPrograms()[k]);
+  e->selectProgram(number);
+}
+
+void EffectHost::loadPreset(const qv::files::ProgramRecord& record) {
+  VeziVaze* e = object();
+  if (!e || !e->getPrograms()) return;
+  const int k = e->getCurrentProgram();
+  writeRecord(record, e->getPrograms()[k]);
+  e->selectProgram(k);
+}
+
 void EffectHost::setParameter(int index, float normalised) {
   if (effect) effect->setParameter(effect, index, normalised);
 }

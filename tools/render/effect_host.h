@@ -12,7 +12,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
+#include "editor/preset_file_format.h"
 #include "platform/system/memory_settings_store.h"
 #include "platform/vst/aeffect.h"
 
@@ -37,6 +39,12 @@ class EffectHost {
   // program store's selectProgram, which sets all twelve parameters, tells the
   // host (automation and display update) and names the host's program.
   void selectProgram(int number);
+  // A bank file's programs written into the store, then program `number` selected,
+  // as the preset bar loads a bank (it selects program 0).
+  void loadBank(const std::vector<qv::files::ProgramRecord>& programs, int number);
+  // A preset file's program written over the selected program, which is then
+  // selected again, as the preset bar loads a preset.
+  void loadPreset(const qv::files::ProgramRecord& program);
   // One parameter through the host's automation path (AEffect::setParameter).
   void setParameter(int index, float normalised);
 

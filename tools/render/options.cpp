@@ -60,6 +60,12 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
       if (!takeValue(options.output)) return false;
     } else if (name == "--preset") {
       if (!takeValue(options.preset)) return false;
+    } else if (name == "--preset-file") {
+      if (!takeValue(options.presetFile)) return false;
+    } else if (name == "--bank") {
+      if (!takeValue(options.bankFile)) return false;
+    } else if (name == "--program") {
+      if (!takeValue(options.bankProgram)) return false;
     } else if (name == "--set") {
       std::string s;
       if (!takeValue(s)) return false;
@@ -99,6 +105,14 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
                           : files.size() == 1 ? "no output file given" : "more than one input and one output file";
     return false;
   }
+  if (!options.bankProgram.empty() && options.bankFile.empty()) {
+    error = "--program chooses a program of a --bank file (for the factory bank use --preset)";
+    return false;
+  }
+  if (!options.preset.empty() && !options.bankFile.empty()) {
+    error = "--preset and --bank both choose the bank; use --bank FILE --program N";
+    return false;
+  }
   options.input = files[0];
   options.output = files[1];
   return true;
@@ -120,7 +134,10 @@ std::string usageText() {
          "OUTPUT (.wav or .flac, same rate and channels), driving the effect as a host does.\n"
          "\n"
          "  --preset NAME|NUMBER  factory program to start from (0 - 32; see --list-presets)\n"
-         "  --set NAME=VALUE      a control in the panel's units, applied after the preset:\n"
+         "  --bank FILE.qnb       load a bank file, as the preset bar does, and select\n"
+         "  --program NAME|N      its program N (default 0)\n"
+         "  --preset-file FILE.qnp  load a preset file into the selected program\n"
+         "  --set NAME=VALUE      a control in the panel's units, applied after the programs:\n"
          "                        Process=Off|Clear|Valve  Ratio=1.2:1 .. 10:1\n"
          "                        Time=0..10 (steps of 0.5)  Compression=0..10 (0.25)\n"
          "                        Output=0..30 (0.5); may be given several times\n"

@@ -13,6 +13,9 @@ struct Options {
   std::string output;
   std::string plot;                   // --gr-plot
   std::string preset;                 // --preset, as typed
+  std::string presetFile;             // --preset-file
+  std::string bankFile;               // --bank
+  std::string bankProgram;            // --program, as typed
   std::vector<std::string> settings;  // --set, as typed, in order
   int block = 512;
   bool useDouble = false;

@@ -16,6 +16,7 @@
 #include "tools/render/gr_plot.h"
 #include "tools/render/interrupt.h"
 #include "tools/render/panel_values.h"
+#include "tools/render/program_files.h"
 #include "tools/render/progress_bar.h"
 #include "tools/render/render_stats.h"
 
@@ -155,6 +156,20 @@ int renderFile(const Options& options, std::ostream& out, std::ostream& err) {
   }
 
   std::string error;
+  std::vector<qv::files::ProgramRecord> bank;
+  int bankProgram = 0;
+  if (!options.bankFile.empty()) {
+    if (!readBankFile(options.bankFile, bank, error)) return fail(error, kExitInput);
+    if (!options.bankProgram.empty()) {
+      bankProgram = findBankProgram(bank, options.bankProgram);
+      if (bankProgram < 0)
+        return fail("no program '" + options.bankProgram + "' in the bank '" + options.bankFile + "'", kExitUsage);
+    }
+  }
+  qv::files::ProgramRecord presetFile;
+  if (!options.presetFile.empty() && !readPresetFile(options.presetFile, presetFile, error))
+    return fail(error, kExitInput);
+
   AudioReader reader;
   if (!reader.open(options.input, error)) return fail(error, kExitInput);
   const AudioFormat& format = reader.format();
@@ -172,6 +187,8 @@ int renderFile(const Options& options, std::ostream& out, std::ostream& err) {
   if (options.useDouble && !host.canDoubleReplacing()) return fail("the effect offers no 64-bit processing", kExitEffect);
   if (!host.configure(format.sampleRate, options.block, format.channels, error)) return fail(error, kExitEffect);
   if (program >= 0) host.selectProgram(program);
+  if (!bank.empty()) host.loadBank(bank, bankProgram);
+  if (!options.presetFile.empty()) host.loadPreset(presetFile);
   for (const ParameterSetting& s : settings) host.setParameter(s.index, s.normalised);
   host.start();
 
