@@ -2,14 +2,13 @@
 #include "editor/preset_file_operations.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstring>
 #include <deque>
+#include <filesystem>
 #include <fstream>
+#include <random>
 #include <limits>
 #include <map>
 
@@ -52,13 +51,29 @@ struct RecordingBar : PresetBarDisplay {
   void* dialogOwnerWindow() override { return nullptr; }
 };
 
+namespace fs = std::filesystem;
+
+// The same folder, however it is spelled (separators, trailing separator).
+bool sameFolder(std::string a, std::string b) {
+  for (std::string* s : {&a, &b})
+    while (s->size() > 1 && (s->back() == '/' || s->back() == '\\')) s->pop_back();
+  std::error_code ec;
+  return fs::equivalent(fs::path(a), fs::path(b), ec);
+}
+
+bool anyFileContains(const std::string& folder, const std::string& part) {
+  for (const auto& entry : fs::directory_iterator(folder))
+    if (entry.path().filename().string().find(part) != std::string::npos) return true;
+  return false;
+}
+
 class PresetFiles : public testing::Test {
  protected:
   void SetUp() override {
     startDir = qv::system::currentDirectory();
-    char pattern[] = "/tmp/qv-files-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder = std::string(pattern) + "/";
+    const fs::path dir = fs::temp_directory_path() / ("qv-files-" + std::to_string(std::random_device{}()));
+    ASSERT_TRUE(fs::create_directories(dir));
+    folder = dir.string() + static_cast<char>(fs::path::preferred_separator);
     host.beginDirect();
     effect = new VeziVaze(qvtest::TestHost::callback());
     host.endDirect(effect->getAeffect());
@@ -67,7 +82,9 @@ class PresetFiles : public testing::Test {
   void TearDown() override {
     host.closeEffect();
     qv::system::setCurrentDirectory(startDir);
-    std::system(("rm -rf '" + folder + "'").c_str());
+    std::error_code ec;
+    fs::permissions(folder + "locked.qnp", fs::perms::owner_all, ec);
+    fs::remove_all(folder, ec);
   }
 
   std::string name(int k) {
@@ -269,7 +286,7 @@ TEST_F(PresetFiles, ReducedLengthsChangeOnlyNames) {
 TEST_F(PresetFiles, ReadOnlyFilesLoad) {
   answer("locked.qnp");
   savePreset(effect, bar, memory);
-  ASSERT_EQ(::chmod((folder + "locked.qnp").c_str(), 0444), 0);
+  fs::permissions(folder + "locked.qnp", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   effect->selectProgram(7);
   answer("locked.qnp");
   loadPreset(effect, bar, memory);
@@ -278,19 +295,21 @@ TEST_F(PresetFiles, ReadOnlyFilesLoad) {
 }
 
 TEST_F(PresetFiles, FolderAndNamesAreRememberedAndTheFolderBecomesCurrent) {
-  ::mkdir((folder + "sub").c_str(), 0700);
-  dialogs.answers.push_back(folder + "sub/a.qnb");
+  const std::string sub = (fs::path(folder) / "sub").string() + static_cast<char>(fs::path::preferred_separator);
+  fs::create_directory(sub);
+  dialogs.answers.push_back(sub + "a.qnb");
   saveBank(effect, bar, memory);
-  EXPECT_EQ(memory.fileFolder, folder + "sub/");
+  EXPECT_EQ(memory.fileFolder, sub);
   EXPECT_EQ(memory.bankFileName, "a.qnb");
-  EXPECT_EQ(qv::system::currentDirectory(), folder + "sub/");
+  EXPECT_TRUE(sameFolder(qv::system::currentDirectory(), sub)) << qv::system::currentDirectory();
+  EXPECT_TRUE(fs::exists(sub + "a.qnb"));
   dialogs.requests.clear();
   loadBank(effect, bar, memory);    // cancelled
   loadPreset(effect, bar, memory);  // cancelled
   ASSERT_EQ(dialogs.requests.size(), 2u);
-  EXPECT_EQ(dialogs.requests[0].initialFolder, folder + "sub/");
+  EXPECT_EQ(dialogs.requests[0].initialFolder, sub);
   EXPECT_EQ(dialogs.requests[0].proposedName, "a.qnb");
-  EXPECT_EQ(dialogs.requests[1].initialFolder, folder + "sub/");
+  EXPECT_EQ(dialogs.requests[1].initialFolder, sub);
   EXPECT_EQ(dialogs.requests[1].proposedName, "") << "each kind proposes its own last name";
 }
 
@@ -304,7 +323,7 @@ TEST_F(PresetFiles, NamesThatDoNotFitAreRefusedWithNoChange) {
   saveBank(effect, bar, memory);
   EXPECT_EQ(memory.fileFolder, startDir);
   EXPECT_EQ(memory.bankFileName, "");
-  EXPECT_EQ(qv::system::currentDirectory(), startDir);
+  EXPECT_TRUE(sameFolder(qv::system::currentDirectory(), startDir));
   EXPECT_TRUE(dialogs.errors.empty());
 }
 
@@ -314,13 +333,13 @@ TEST_F(PresetFiles, AFailedSaveKeepsThePreviousFileAndSaysSo) {
   savePreset(effect, bar, memory);
   const auto previous = read("keep.qnp");
   // A folder where the file should go: the rename cannot replace it.
-  ::mkdir((folder + "blocked.qnb").c_str(), 0700);
-  std::ofstream(folder + "blocked.qnb/inside") << "x";
+  fs::create_directory(folder + "blocked.qnb");
+  std::ofstream(folder + "blocked.qnb" + static_cast<char>(fs::path::preferred_separator) + "inside") << "x";
   answer("blocked.qnb");
   saveBank(effect, bar, memory);
   EXPECT_EQ(errorTexts(), std::vector<std::string>{"Error #03: Could not save file!"});
   EXPECT_EQ(read("keep.qnp"), previous);
-  EXPECT_NE(std::system(("ls '" + folder + "' | grep -q saving").c_str()), 0) << "no temporary file left";
+  EXPECT_FALSE(anyFileContains(folder, "saving")) << "no temporary file left";
 }
 
 }  // namespace

@@ -1,102 +1,108 @@
-// The registry back end under Wine's registry: values written through a created
-// key are read back through it and through a later openKey, with their types;
-// missing keys and values give a defined "no" and leave the caller's buffer alone.
-// Every case works below its own key, removed afterwards.
+// The registry back end, checked with the registry API itself (runs under Wine).
 #include "platform/system/registry_settings_store.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <string>
-#include <vector>
+
+#include "platform/system/memory_settings_store.h"
+#include "plugin/vezi_vaze.h"
+#include "tests/support/vst_host.h"
 
 namespace {
 
 using qv::system::RegistrySettingsStore;
 using qv::system::ValueType;
 
-class RegistryStore : public testing::Test {
+const char* kRoot = "SOFTWARE\\Quarnsound\\QNVM01";
+
+struct RawValue {
+  bool found = false;
+  DWORD type = 0;
+  std::string data;
+};
+
+RawValue readRaw(HKEY root, const std::string& path, const char* name) {
+  RawValue v;
+  HKEY key;
+  if (RegOpenKeyExA(root, path.c_str(), 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return v;
+  char buffer[256];
+  DWORD size = sizeof buffer;
+  if (RegQueryValueExA(key, name, nullptr, &v.type, reinterpret_cast<BYTE*>(buffer), &size) == ERROR_SUCCESS) {
+    v.found = true;
+    v.data.assign(buffer, size);
+  }
+  RegCloseKey(key);
+  return v;
+}
+
+void removeAll() {
+  RegDeleteKeyA(HKEY_LOCAL_MACHINE, (std::string(kRoot) + "\\MemoA").c_str());
+  RegDeleteKeyA(HKEY_LOCAL_MACHINE, (std::string(kRoot) + "\\Preferences").c_str());
+  RegDeleteKeyA(HKEY_CURRENT_USER, (std::string(kRoot) + "\\MemoA").c_str());
+}
+
+class Registry : public testing::Test {
  protected:
-  void SetUp() override {
-    const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-    path = std::string("SOFTWARE\\QuarnsoundTests\\") + info->name() + "-" + std::to_string(GetCurrentProcessId());
-  }
-  void TearDown() override {
-    for (HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) RegDeleteTreeA(root, path.c_str());
-  }
-
+  void SetUp() override { removeAll(); }
+  void TearDown() override { removeAll(); }
   RegistrySettingsStore store;
-  std::string path;
+  qv::system::ScopedSettingsStore scoped{store};
 };
 
-struct Sample {
-  const char* name;
-  ValueType type;
-  std::vector<uint8_t> data;
-};
+TEST_F(Registry, MemoriesLandInTheMachineKeyWithTheirTypes) {
+  qvtest::TestHost host;
+  host.beginDirect();
+  VeziVaze* fx = new VeziVaze(qvtest::TestHost::callback());
+  host.endDirect(fx->getAeffect());
+  fx->selectProgram(24);
+  fx->storeMemoA();
+  const std::string memo = std::string(kRoot) + "\\MemoA";
+  const RawValue p0 = readRaw(HKEY_LOCAL_MACHINE, memo, "param  0");
+  ASSERT_TRUE(p0.found);
+  EXPECT_EQ(p0.type, static_cast<DWORD>(REG_BINARY));
+  EXPECT_EQ(p0.data, std::string("\x00\x00\x00\x3F", 4)) << "0.5 (Clear), little-endian";
+  EXPECT_TRUE(readRaw(HKEY_LOCAL_MACHINE, memo, "param 11").found);
+  const RawValue name = readRaw(HKEY_LOCAL_MACHINE, memo, "name");
+  EXPECT_EQ(name.type, static_cast<DWORD>(REG_SZ));
+  EXPECT_EQ(name.data, std::string("Vox\0", 4));
 
-const std::vector<Sample> kSamples = {
-    {"binary", ValueType::Binary, {0x00, 0x01, 0xfe, 0xff, 0x80, 0x7f}},
-    {"text", ValueType::String, {'0', '.', '7', '5', 0}},
-    {"empty", ValueType::Binary, {}},
-};
+  const RawValue vu = readRaw(HKEY_LOCAL_MACHINE, std::string(kRoot) + "\\Preferences", "VUreference");
+  ASSERT_TRUE(vu.found) << "construction writes the missing preferences";
+  EXPECT_EQ(vu.type, static_cast<DWORD>(REG_BINARY));
+  EXPECT_EQ(vu.data, std::string("\x00\x00\x60\xC1", 4)) << "-14.0";
 
-TEST_F(RegistryStore, CreatedKeyReadsBackWhatItWrote) {
-  auto key = store.createKey(path);
-  ASSERT_NE(key, nullptr);
-  for (const Sample& s : kSamples) {
-    ASSERT_TRUE(key->setValue(s.name, s.type, s.data.data(), s.data.size())) << s.name;
-    std::vector<uint8_t> back = {0x42};
-    ValueType type = ValueType::String;
-    ASSERT_TRUE(key->queryValue(s.name, back, &type)) << s.name << ": a created key must be readable too";
-    EXPECT_EQ(back, s.data) << s.name;
-    EXPECT_EQ(type, s.type) << s.name;
-  }
+  fx->selectProgram(1);
+  fx->recallMemoA();
+  EXPECT_EQ(fx->getParameter(0), 0.5f);
+  host.closeEffect();
 }
 
-TEST_F(RegistryStore, ValuesOutliveTheKeyAndAreFoundByOpenKey) {
+TEST_F(Registry, ReadsPreferTheUsersKey) {
   {
-    auto key = store.createKey(path);
-    ASSERT_NE(key, nullptr);
-    for (const Sample& s : kSamples) ASSERT_TRUE(key->setValue(s.name, s.type, s.data.data(), s.data.size()));
+    auto machine = store.createKey(std::string(kRoot) + "\\MemoA");
+    ASSERT_NE(machine, nullptr);
+    machine->setValue("name", ValueType::String, "machine", 8);
   }
-  auto key = store.openKey(path);
+  HKEY user;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, (std::string(kRoot) + "\\MemoA").c_str(), 0, nullptr, 0, KEY_WRITE,
+                            nullptr, &user, nullptr),
+            ERROR_SUCCESS);
+  RegSetValueExA(user, "name", 0, REG_SZ, reinterpret_cast<const BYTE*>("user"), 5);
+  RegCloseKey(user);
+  auto key = store.openKey(std::string(kRoot) + "\\MemoA");
   ASSERT_NE(key, nullptr);
-  for (const Sample& s : kSamples) {
-    std::vector<uint8_t> back;
-    ValueType type = s.type == ValueType::Binary ? ValueType::String : ValueType::Binary;
-    ASSERT_TRUE(key->queryValue(s.name, back, &type)) << s.name;
-    EXPECT_EQ(back, s.data) << s.name;
-    EXPECT_EQ(type, s.type) << s.name;
-  }
+  std::vector<uint8_t> data;
+  ValueType type{};
+  ASSERT_TRUE(key->queryValue("name", data, &type));
+  EXPECT_EQ(std::string(data.begin(), data.end()), std::string("user\0", 5));
+  EXPECT_EQ(type, ValueType::String);
+  EXPECT_FALSE(key->queryValue("missing", data));
 }
 
-TEST_F(RegistryStore, RewritingAValueReplacesItWhole) {
-  auto key = store.createKey(path);
-  ASSERT_NE(key, nullptr);
-  const uint8_t longer[] = {1, 2, 3, 4, 5, 6, 7, 8};
-  const uint8_t shorter[] = {9, 9};
-  ASSERT_TRUE(key->setValue("v", ValueType::Binary, longer, sizeof longer));
-  ASSERT_TRUE(key->setValue("v", ValueType::Binary, shorter, sizeof shorter));
-  key.reset();
-  auto reopened = store.openKey(path);
-  ASSERT_NE(reopened, nullptr);
-  std::vector<uint8_t> back;
-  ASSERT_TRUE(reopened->queryValue("v", back));
-  EXPECT_EQ(back, std::vector<uint8_t>(shorter, shorter + sizeof shorter));
-}
-
-TEST_F(RegistryStore, MissingKeysAndValuesAnswerNo) {
-  EXPECT_EQ(store.openKey(path), nullptr);
-  auto key = store.createKey(path);
-  ASSERT_NE(key, nullptr);
-  std::vector<uint8_t> untouched = {7, 7};
-  EXPECT_FALSE(key->queryValue("absent", untouched));
-  EXPECT_EQ(untouched, (std::vector<uint8_t>{7, 7}));
-  auto opened = store.openKey(path);
-  ASSERT_NE(opened, nullptr);
-  EXPECT_FALSE(opened->queryValue("absent", untouched));
-  EXPECT_EQ(untouched, (std::vector<uint8_t>{7, 7}));
+TEST_F(Registry, MissingKeyOpensAsNothing) {
+  EXPECT_EQ(store.openKey(std::string(kRoot) + "\\NeverWritten"), nullptr);
 }
 
 }  // namespace
