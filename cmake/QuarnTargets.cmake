@@ -5,6 +5,10 @@
 set(QV_COMMON_OPTIONS -Wall -Wextra -ffp-contract=off)
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(i.86|x86)$" OR CMAKE_CXX_COMPILER MATCHES "i686")
   list(APPEND QV_COMMON_OPTIONS -msse2 -mfpmath=sse -march=pentium4)
+  if(WIN32)
+    # Windows hosts may call with a 4-byte aligned stack; SSE spills need 16.
+    list(APPEND QV_COMMON_OPTIONS -mstackrealign)
+  endif()
 endif()
 if(QV_WERROR)
   list(APPEND QV_COMMON_OPTIONS -Werror)
