@@ -8,7 +8,5 @@ set(CMAKE_FIND_ROOT_PATH /usr/i686-w64-mingw32)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-# 32-bit test programs run in a 32-bit prefix (smaller and quicker to create).
-set(QV_WINE wine)
-set(QV_WINEARCH win32)
-set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh)
+# 32-bit test programs run with the 32-bit loader in a 32-bit prefix (smaller and quicker to create).
+set(CMAKE_CROSSCOMPILING_EMULATOR env QV_WINE=wine ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh)

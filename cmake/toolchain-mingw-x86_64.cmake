@@ -8,7 +8,5 @@ set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-# 64-bit test programs need the 64-bit loader and a 64-bit prefix.
-set(QV_WINE wine64)
-set(QV_WINEARCH win64)
-set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh)
+# 64-bit test programs need the 64-bit loader (and with it a 64-bit prefix).
+set(CMAKE_CROSSCOMPILING_EMULATOR env QV_WINE=wine64 ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh)

@@ -3,7 +3,8 @@
 #   WINEPREFIX / QV_WINEPREFIX  the prefix (default ./wineprefix); the test
 #                               setup gives every build folder its own
 #   QV_WINE                     the loader: wine (32-bit programs) or wine64
-#   QV_WINEARCH                 win32 or win64, used when the prefix is created
+#   QV_WINEARCH                 win32 or win64 (default: the loader's), used when
+#                               the prefix is created
 #   QV_WINE_TIMEOUT             seconds before the run is killed (default 300)
 : "${WINEPREFIX:=${QV_WINEPREFIX:-$PWD/wineprefix}}"
 export WINEPREFIX
