@@ -49,6 +49,54 @@ std::string missingReferenceHint() {
          ": run the native tests first (make test-linux, or ctest in build/linux), then this one";
 }
 
+// ---- the recorded file: a damaged one is refused, never half read -------------
+
+ReferenceRender sampleRender() {
+  return {"Case", 44100.0, {{0.0, -1.0, 0.5, 1e-300}, {-0.0, 2.0, -0.25, 123.456}}};
+}
+
+TEST(ReferenceFile, RoundTripKeepsEveryBit) {
+  const ReferenceRender original = sampleRender();
+  ReferenceRender back;
+  std::string error;
+  ASSERT_TRUE(decodeReference(encodeReference(original), back, error)) << error;
+  EXPECT_EQ(back.name, original.name);
+  EXPECT_EQ(back.sampleRate, original.sampleRate);
+  EXPECT_EQ(back.channels, original.channels);
+  EXPECT_TRUE(std::signbit(back.channels[1][0])) << "-0.0 must stay negative";
+}
+
+TEST(ReferenceFile, DamagedFilesAreRefused) {
+  const std::vector<uint8_t> good = encodeReference(sampleRender());
+  const size_t header = 7 + 4 + 4 + 8;  // magic, name length, "Case", rate
+  struct Damage {
+    const char* what;
+    std::vector<uint8_t> bytes;
+  };
+  auto with = [&](size_t at, uint8_t value) {
+    std::vector<uint8_t> b = good;
+    b[at] = value;
+    return b;
+  };
+  const Damage damages[] = {
+      {"empty", {}},
+      {"wrong magic", with(0, 'X')},
+      {"name longer than the file", with(7 + 3, 0x7f)},
+      {"cut inside the header", std::vector<uint8_t>(good.begin(), good.begin() + header + 2)},
+      {"one sample missing", std::vector<uint8_t>(good.begin(), good.end() - 8)},
+      {"a byte too many", [&] { auto b = good; b.push_back(0); return b; }()},
+      {"implausible channel count", with(header + 3, 0x40)},
+  };
+  for (const Damage& d : damages) {
+    ReferenceRender out = sampleRender();
+    out.name = "untouched";
+    std::string error;
+    EXPECT_FALSE(decodeReference(d.bytes, out, error)) << d.what;
+    EXPECT_FALSE(error.empty()) << d.what;
+    EXPECT_EQ(out.name, "untouched") << d.what;
+  }
+}
+
 // ---- identity: what a host reads from the record and the dispatcher ----------
 
 TEST(ModuleIdentity, RecordFieldsAsTheHostReadsThem) {
