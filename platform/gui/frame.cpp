@@ -219,7 +219,9 @@ void CFrame::onMouseDown(const CPoint& where, long buttons, bool doubleClick) {
   eventButtons = buttons;
   CDrawContext context(this, &backBuffer);
   CPoint p = where;
+  target->remember();  // the view may leave the frame while it handles the press
   target->mouse(&context, p, buttons);
+  target->forget();
   inEvent = false;
   update();
 }
