@@ -6,7 +6,7 @@ LINUX := build/linux
 WIN32 := build/win32
 CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=Release -DQV_WERROR=ON
 
-.PHONY: all deps linux win32 test test-linux test-win32 bench clean
+.PHONY: all deps linux win32 test test-linux test-win32 bench clean demo install dist
 
 all: linux win32
 
@@ -33,6 +33,15 @@ test: test-linux test-win32
 
 bench: linux
 	$(LINUX)/bench/velmoor-bench
+
+demo: linux
+	@sh tools/demo.sh $(LINUX)/tools/velmoor-render demo
+
+install: linux
+	@sh tools/install-plugin.sh build
+
+dist: linux
+	@sh tools/make-dist.sh build
 
 clean:
 	rm -rf build

@@ -5,7 +5,9 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "platform/system/settings_store.h"
 #include "platform/vst/aeffeditor.h"
+#include "presets/meter_preferences.h"
 #include "presets/editor_link.h"
 
 namespace {
@@ -27,6 +29,35 @@ VeziVaze::VeziVaze(audioMasterCallback audioMaster) : CPresetSystemEffect(audioM
   setProgram(0);
   createEditor(this);  // registers itself with setEditor
   suspend();
+
+  qv::system::SettingsStore& store = qv::system::settingsStore();
+  vuReference = std::pow(10.0, qv::resolvePreference(store, qv::kVuReference) * 0.05);
+  vuTimeConstant = qv::resolvePreference(store, qv::kVuTimeConstant);
+  ppmRelease = qv::resolvePreference(store, qv::kPpmRelease);
+  ppmHold = qv::resolvePreference(store, qv::kPpmHold);
+}
+
+// ---- meter preferences ---------------------------------------------------------
+
+double VeziVaze::getVuReference() { return qv::resolvePreference(qv::system::settingsStore(), qv::kVuReference); }
+double VeziVaze::getVuTimeConstant() {
+  return qv::resolvePreference(qv::system::settingsStore(), qv::kVuTimeConstant);
+}
+double VeziVaze::getPpmRelease() { return qv::resolvePreference(qv::system::settingsStore(), qv::kPpmRelease); }
+double VeziVaze::getPpmHold() { return qv::resolvePreference(qv::system::settingsStore(), qv::kPpmHold); }
+
+void VeziVaze::setVuReference(double v) {
+  qv::writePreference(qv::system::settingsStore(), qv::kMeterPreferences[qv::kVuReference].name, static_cast<float>(v));
+}
+void VeziVaze::setVuTimeConstant(double v) {
+  qv::writePreference(qv::system::settingsStore(), qv::kMeterPreferences[qv::kVuTimeConstant].name,
+                      static_cast<float>(v));
+}
+void VeziVaze::setPpmRelease(double v) {
+  qv::writePreference(qv::system::settingsStore(), qv::kMeterPreferences[qv::kPpmRelease].name, static_cast<float>(v));
+}
+void VeziVaze::setPpmHold(double v) {
+  qv::writePreference(qv::system::settingsStore(), qv::kMeterPreferences[qv::kPpmHold].name, static_cast<float>(v));
 }
 
 VeziVaze::~VeziVaze() = default;

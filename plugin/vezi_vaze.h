@@ -39,6 +39,24 @@ class VeziVaze : public CPresetSystemEffect {
   VstInt32 canDo(char* text) override;
   VstPlugCategory getPlugCategory() override { return kPlugCategMastering; }
 
+  // ---- meter preferences in the shared settings store (main/GUI thread) ----
+  // The getters read the store anew (writing a missing default); the setters store
+  // a value for the next construction and leave the held values alone.
+  virtual double getVuReference();
+  virtual double getVuTimeConstant();
+  virtual double getPpmRelease();
+  virtual double getPpmHold();
+  virtual void setVuReference(double value);
+  virtual void setVuTimeConstant(double value);
+  virtual void setPpmRelease(double value);
+  virtual void setPpmHold(double value);
+
+  // The values read at construction: the VU reference as a linear factor.
+  double heldVuReference() const { return vuReference; }
+  double heldVuTimeConstant() const { return vuTimeConstant; }
+  double heldPpmRelease() const { return ppmRelease; }
+  double heldPpmHold() const { return ppmHold; }
+
   // Read by the editor's idle: 1.0 = no gain reduction.
   double getMeterGain() const { return engine.getMeterGain(); }
   const qv::CompressorEngine& getEngine() const { return engine; }
@@ -53,6 +71,11 @@ class VeziVaze : public CPresetSystemEffect {
   // Channel configuration, set by setSpeakerArrangement on the main thread.
   bool stereoIn = true;
   bool stereoOut = true;
+
+  double vuReference = 0.0;
+  double vuTimeConstant = 0.0;
+  double ppmRelease = 0.0;
+  double ppmHold = 0.0;
 };
 
 // The effect's editor, or null when the module is built without one.

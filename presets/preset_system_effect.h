@@ -36,6 +36,11 @@ class CPresetSystemEffect : public AudioEffectX {
   virtual void renameCurrentProgram(const char* name);
   // Copies program `index` (0 - 32) into the live state and tells the host.
   virtual void selectProgram(int index);
+  // Quick memories in the shared settings store (GUI thread).
+  virtual void storeMemoA();
+  virtual void storeMemoB();
+  virtual void recallMemoA();
+  virtual void recallMemoB();
   virtual void setParameterAndAutomate(int index, float value);
   virtual void loadFactoryPresets();
 
@@ -52,6 +57,8 @@ class CPresetSystemEffect : public AudioEffectX {
   std::atomic<bool> loadingProgram{false};
 
  private:
+  void storeMemo(char which);
+  void recallMemo(char which);
   static bool isProgramNumber(int index) { return index >= 0 && index < kNumPrograms; }
   CPresetEditorLink* editorLink = nullptr;
 };

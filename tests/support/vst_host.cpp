@@ -72,6 +72,20 @@ AEffect* TestHost::instantiate(bool throughMain) {
   return effect_;
 }
 
+audioMasterCallback TestHost::callback() { return hostCallback; }
+
+void TestHost::beginDirect() {
+  std::lock_guard<std::mutex> lock(registryMutex);
+  constructingHost = this;
+}
+
+void TestHost::endDirect(AEffect* record) {
+  std::lock_guard<std::mutex> lock(registryMutex);
+  constructingHost = nullptr;
+  effect_ = record;
+  if (record) hostsByEffect[record] = this;
+}
+
 void TestHost::closeEffect() {
   if (!effect_) return;
   effect_->dispatcher(effect_, effClose, 0, 0, nullptr, 0.0f);
@@ -100,6 +114,7 @@ std::vector<HostMessage> TestHost::messagesWith(VstInt32 opcode) const {
 VstIntPtr TestHost::onHostCall(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr value, void*, float opt) {
   // Pin queries arrive once per block from the audio path; they are answered, not recorded.
   if (opcode == audioMasterPinConnected) {
+    if (value == 0 && onBlockStart) onBlockStart();
     const bool connected = (index != 1) || (value == 0 ? inputPin1Connected : outputPin1Connected);
     return connected ? 0 : 1;
   }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,11 @@ class TestHost {
   bool loadModule(const std::string& path);
   // Calls the entry (VSTPluginMain, or main when asked) with this host's callback.
   AEffect* instantiate(bool throughMain = false);
+  // For an effect constructed in the test itself: pass callback() to its constructor
+  // between beginDirect() and endDirect(record), and the messages land here as well.
+  static audioMasterCallback callback();
+  void beginDirect();
+  void endDirect(AEffect* record);
   // effClose; the record is gone afterwards.
   void closeEffect();
 
@@ -46,6 +52,10 @@ class TestHost {
   // Pins reported as not connected through audioMasterPinConnected (index; value 0 in, 1 out).
   bool inputPin1Connected = true;
   bool outputPin1Connected = true;
+
+  // Called on the audio thread when the effect asks about input pin 1, which it does
+  // at the start of every block.
+  std::function<void()> onBlockStart;
 
   std::vector<HostMessage> messages;
   std::vector<HostMessage> messagesWith(VstInt32 opcode) const;

@@ -1,0 +1,88 @@
+// Cost of the process callbacks in ns per stereo frame, through the AEffect
+// record as a host calls them, for steady, rising and falling programme and for Off.
+//
+//   make bench                 (or build/linux/bench/velmoor-bench --benchmark_filter=Valve)
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
+
+#include "plugin/vezi_vaze.h"
+
+namespace {
+
+VstIntPtr VSTCALLBACK benchHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
+  return opcode == audioMasterVersion ? 2400 : 0;
+}
+
+enum class Shape { Steady, Rising, Falling, Silence };
+
+// One second of signal shaped so that the envelope takes the wanted branch.
+std::vector<double> makeSignal(Shape shape, int frames, double fs) {
+  std::vector<double> s(frames);
+  for (int i = 0; i < frames; ++i) {
+    const double t = double(i) / frames;
+    const double tone = std::sin(2.0 * 3.141592653589793 * 220.0 * i / fs);
+    double level = 0.3;
+    if (shape == Shape::Rising) level = 0.001 * std::pow(1000.0, t);  // -60 .. 0 dBFS
+    if (shape == Shape::Falling) level = std::pow(1000.0, -t);
+    if (shape == Shape::Silence) level = 0.0;
+    s[i] = level * tone;
+  }
+  return s;
+}
+
+template <typename T>
+void runProcess(benchmark::State& state, float process, Shape shape) {
+  const double fs = 44100.0;
+  const int block = 512;
+  VeziVaze* fx = new VeziVaze(benchHost);
+  AEffect* e = fx->getAeffect();
+  e->dispatcher(e, effSetSampleRate, 0, 0, nullptr, static_cast<float>(fs));
+  e->setParameter(e, 0, process);
+  e->dispatcher(e, effMainsChanged, 0, 1, nullptr, 0.0f);
+
+  const std::vector<double> source = makeSignal(shape, static_cast<int>(fs), fs);
+  std::vector<T> inL(source.begin(), source.end()), inR(inL), outL(inL.size()), outR(inL.size());
+  size_t pos = 0;
+  for (auto _ : state) {
+    if (pos + block > inL.size()) pos = 0;
+    T* ins[2] = {inL.data() + pos, inR.data() + pos};
+    T* outs[2] = {outL.data() + pos, outR.data() + pos};
+    if constexpr (sizeof(T) == sizeof(float))
+      e->processReplacing(e, ins, outs, block);
+    else
+      e->processDoubleReplacing(e, ins, outs, block);
+    benchmark::DoNotOptimize(outL.data());
+    pos += block;
+  }
+  state.counters["ns/frame"] = benchmark::Counter(static_cast<double>(state.iterations()) * block,
+                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  e->dispatcher(e, effClose, 0, 0, nullptr, 0.0f);
+}
+
+void BM_Float_Valve_Steady(benchmark::State& s) { runProcess<float>(s, 1.0f, Shape::Steady); }
+void BM_Float_Valve_Rising(benchmark::State& s) { runProcess<float>(s, 1.0f, Shape::Rising); }
+void BM_Float_Valve_Falling(benchmark::State& s) { runProcess<float>(s, 1.0f, Shape::Falling); }
+void BM_Float_Valve_Silence(benchmark::State& s) { runProcess<float>(s, 1.0f, Shape::Silence); }
+void BM_Float_Clear_Steady(benchmark::State& s) { runProcess<float>(s, 0.5f, Shape::Steady); }
+void BM_Float_Off(benchmark::State& s) { runProcess<float>(s, 0.0f, Shape::Steady); }
+void BM_Double_Valve_Steady(benchmark::State& s) { runProcess<double>(s, 1.0f, Shape::Steady); }
+void BM_Double_Valve_Rising(benchmark::State& s) { runProcess<double>(s, 1.0f, Shape::Rising); }
+void BM_Double_Valve_Falling(benchmark::State& s) { runProcess<double>(s, 1.0f, Shape::Falling); }
+void BM_Double_Off(benchmark::State& s) { runProcess<double>(s, 0.0f, Shape::Steady); }
+
+BENCHMARK(BM_Float_Valve_Steady);
+BENCHMARK(BM_Float_Valve_Rising);
+BENCHMARK(BM_Float_Valve_Falling);
+BENCHMARK(BM_Float_Valve_Silence);
+BENCHMARK(BM_Float_Clear_Steady);
+BENCHMARK(BM_Float_Off);
+BENCHMARK(BM_Double_Valve_Steady);
+BENCHMARK(BM_Double_Valve_Rising);
+BENCHMARK(BM_Double_Valve_Falling);
+BENCHMARK(BM_Double_Off);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,36 @@
+#include "platform/system/settings_store.h"
+
+#include <atomic>
+
+#if defined(_WIN32)
+#include "platform/system/registry_settings_store.h"
+#else
+#include "platform/system/file_settings_store.h"
+#endif
+
+namespace qv::system {
+
+namespace {
+std::atomic<SettingsStore*> installed{nullptr};
+
+SettingsStore& platformStore() {
+#if defined(_WIN32)
+  static RegistrySettingsStore store;
+#else
+  // The folder is read from the environment once per process.
+  static FileSettingsStore store(FileSettingsStore::defaultFolder());
+#endif
+  return store;
+}
+}  // namespace
+
+SettingsStore& settingsStore() {
+  SettingsStore* s = installed.load();
+  return s ? *s : platformStore();
+}
+
+ScopedSettingsStore::ScopedSettingsStore(SettingsStore& store) : previous(installed.exchange(&store)) {}
+
+ScopedSettingsStore::~ScopedSettingsStore() { installed.store(previous); }
+
+}  // namespace qv::system

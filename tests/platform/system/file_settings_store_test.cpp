@@ -1,0 +1,186 @@
+#include "platform/system/file_settings_store.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using qv::system::FileSettingsStore;
+using qv::system::ValueType;
+
+const std::string kMemoA = "SOFTWARE\\Quarnsound\\QNVM01\\MemoA";
+
+class FileStore : public testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/qv-settings-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    root = pattern;
+    folder = root + "/nested/QNVM01";
+  }
+  void TearDown() override { std::system(("rm -rf '" + root + "'").c_str()); }
+
+  std::string root, folder;
+};
+
+std::vector<uint8_t> bytes(std::initializer_list<uint8_t> b) { return b; }
+
+TEST_F(FileStore, WrittenValuesAreReadBackByAnotherStore) {
+  {
+    FileSettingsStore store(folder);
+    EXPECT_EQ(store.openKey(kMemoA), nullptr) << "no key yet";
+    auto key = store.createKey(kMemoA);
+    ASSERT_NE(key, nullptr);
+    const uint8_t v[4] = {0, 0, 0x80, 0x3F};
+    EXPECT_TRUE(key->setValue("param  0", ValueType::Binary, v, 4));
+    EXPECT_TRUE(key->setValue("name", ValueType::String, "Vox", 4));
+  }
+  FileSettingsStore other(folder);
+  auto key = other.openKey(kMemoA);
+  ASSERT_NE(key, nullptr);
+  std::vector<uint8_t> data;
+  ValueType type{};
+  ASSERT_TRUE(key->queryValue("param  0", data, &type));
+  EXPECT_EQ(data, bytes({0, 0, 0x80, 0x3F}));
+  EXPECT_EQ(type, ValueType::Binary);
+  ASSERT_TRUE(key->queryValue("name", data, &type));
+  EXPECT_EQ(type, ValueType::String);
+  EXPECT_EQ(data.size(), 4u);
+  EXPECT_FALSE(key->queryValue("missing", data));
+  EXPECT_FALSE(key->setValue("x", ValueType::Binary, "", 0)) << "opened for reading only";
+}
+
+TEST_F(FileStore, UpdatesKeepTheOtherValues) {
+  FileSettingsStore store(folder);
+  store.createKey(kMemoA)->setValue("a", ValueType::Binary, "1", 1);
+  store.createKey(kMemoA)->setValue("b", ValueType::Binary, "2", 1);
+  auto key = store.openKey(kMemoA);
+  std::vector<uint8_t> data;
+  EXPECT_TRUE(key->queryValue("a", data));
+  EXPECT_TRUE(key->queryValue("b", data));
+}
+
+TEST_F(FileStore, PathsOutsideTheProductKeyAreRefused) {
+  FileSettingsStore store(folder);
+  const char* bad[] = {"SOFTWARE\\Other\\MemoA", "SOFTWARE\\Quarnsound\\QNVM01\\..", "SOFTWARE\\Quarnsound\\QNVM01\\a/b",
+                       "SOFTWARE\\Quarnsound\\QNVM01\\a\\b", "SOFTWARE\\Quarnsound\\QNVM01\\", "MemoA",
+                       "SOFTWARE\\Quarnsound\\QNVM01\\../../etc"};
+  for (const char* path : bad) {
+    EXPECT_EQ(store.fileFor(path), "") << path;
+    EXPECT_EQ(store.createKey(path), nullptr) << path;
+    EXPECT_EQ(store.openKey(path), nullptr) << path;
+  }
+  EXPECT_EQ(store.fileFor(kMemoA), folder + "/MemoA.key");
+}
+
+TEST_F(FileStore, DamagedFileReadsAsMissingAndIsReplacedOnWrite) {
+  FileSettingsStore store(folder);
+  store.createKey(kMemoA)->setValue("a", ValueType::Binary, "1", 1);
+  {
+    std::ofstream damaged(folder + "/MemoA.key", std::ios::binary | std::ios::trunc);
+    damaged << "QVSK garbage";
+  }
+  EXPECT_EQ(store.openKey(kMemoA), nullptr);
+  store.createKey(kMemoA)->setValue("b", ValueType::Binary, "2", 1);
+  auto key = store.openKey(kMemoA);
+  ASSERT_NE(key, nullptr);
+  std::vector<uint8_t> data;
+  EXPECT_TRUE(key->queryValue("b", data));
+}
+
+TEST_F(FileStore, UnwritableFolderFailsCleanly) {
+  FileSettingsStore store("/proc/qv-no-such-place/QNVM01");
+  EXPECT_EQ(store.createKey(kMemoA), nullptr);
+  EXPECT_EQ(store.openKey(kMemoA), nullptr);
+}
+
+TEST_F(FileStore, ConcurrentStoresNeverMixOrLoseValues) {
+  // Two writers each store a whole set of values, over and over, at the same time;
+  // a third value is written by one of them alone. Every reader must see one
+  // writer's complete set, and nothing written by either may vanish.
+  const int rounds = 200;
+  auto writer = [&](uint8_t id) {
+    FileSettingsStore store(folder);
+    for (int r = 0; r < rounds; ++r) {
+      auto key = store.createKey(kMemoA);
+      ASSERT_NE(key, nullptr);
+      for (int i = 0; i < 12; ++i) key->setValue("param" + std::to_string(i), ValueType::Binary, &id, 1);
+      const std::string own = "only" + std::to_string(id);
+      key->setValue(own, ValueType::Binary, &id, 1);
+    }
+  };
+  std::atomic<int> finished{0};
+  auto run = [&](uint8_t id) {
+    writer(id);
+    ++finished;
+  };
+  std::thread a(run, uint8_t{1}), b(run, uint8_t{2});
+  FileSettingsStore reader(folder);
+  int seen = 0;
+  // Read for as long as the writers run.
+  while (finished.load() < 2) {
+    auto key = reader.openKey(kMemoA);
+    if (!key) continue;
+    std::vector<uint8_t> first, data;
+    ASSERT_TRUE(key->queryValue("param0", first));
+    for (int p = 1; p < 12; ++p) {
+      ASSERT_TRUE(key->queryValue("param" + std::to_string(p), data));
+      ASSERT_EQ(data, first) << "a mixed key";
+    }
+    ++seen;
+  }
+  a.join();
+  b.join();
+  auto key = reader.openKey(kMemoA);
+  ASSERT_NE(key, nullptr);
+  std::vector<uint8_t> data;
+  EXPECT_TRUE(key->queryValue("only1", data));
+  EXPECT_TRUE(key->queryValue("only2", data));
+  // No temporary file is left behind.
+  EXPECT_EQ(std::system(("ls '" + folder + "' | grep -q tmp").c_str()) == 0, false);
+  EXPECT_GT(seen, 0);
+}
+
+TEST(FileStoreFolder, EnvironmentOrder) {
+  struct Case {
+    const char *settingsDir, *xdg, *home, *expected;
+  };
+  const Case cases[] = {
+      {"/s", "/x", "/h", "/s"},
+      {nullptr, "/x", "/h", "/x/Quarnsound/QNVM01"},
+      {"", "", "/h", "/h/.config/Quarnsound/QNVM01"},
+      {nullptr, nullptr, "/h", "/h/.config/Quarnsound/QNVM01"},
+  };
+  auto setOrClear = [](const char* name, const char* value) {
+    if (value)
+      setenv(name, value, 1);
+    else
+      unsetenv(name);
+  };
+  const std::string savedHome = getenv("HOME") ? getenv("HOME") : "";
+  const char* savedDir = getenv("QUARN_SETTINGS_DIR");
+  const std::string savedDirValue = savedDir ? savedDir : "";
+  for (const Case& c : cases) {
+    setOrClear("QUARN_SETTINGS_DIR", c.settingsDir);
+    setOrClear("XDG_CONFIG_HOME", c.xdg);
+    setOrClear("HOME", c.home);
+    EXPECT_EQ(FileSettingsStore::defaultFolder(), c.expected);
+  }
+  setenv("HOME", savedHome.c_str(), 1);
+  unsetenv("XDG_CONFIG_HOME");
+  if (savedDir)
+    setenv("QUARN_SETTINGS_DIR", savedDirValue.c_str(), 1);
+  else
+    unsetenv("QUARN_SETTINGS_DIR");
+}
+
+}  // namespace

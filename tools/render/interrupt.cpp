@@ -1,0 +1,19 @@
+#include "tools/render/interrupt.h"
+
+#include <csignal>
+
+namespace qvrender {
+
+namespace {
+volatile std::sig_atomic_t stopRequested = 0;
+extern "C" void onSignal(int) { stopRequested = 1; }
+}  // namespace
+
+void catchInterrupts() {
+  std::signal(SIGINT, onSignal);
+  std::signal(SIGTERM, onSignal);
+}
+
+bool interrupted() { return stopRequested != 0; }
+
+}  // namespace qvrender

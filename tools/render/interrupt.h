@@ -1,0 +1,10 @@
+// Ctrl-C (SIGINT) and SIGTERM during a render: the render stops after the
+// current block and removes its unfinished output.
+#pragma once
+
+namespace qvrender {
+
+void catchInterrupts();
+bool interrupted();
+
+}  // namespace qvrender

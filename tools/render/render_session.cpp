@@ -1,0 +1,334 @@
+#include "tools/render/render_session.h"
+
+#include <sndfile.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/parameters.h"
+#include "tools/render/audio_file.h"
+#include "tools/render/demo_programme.h"
+#include "tools/render/effect_host.h"
+#include "tools/render/exit_codes.h"
+#include "tools/render/gr_plot.h"
+#include "tools/render/interrupt.h"
+#include "tools/render/panel_values.h"
+#include "tools/render/program_files.h"
+#include "tools/render/progress_bar.h"
+#include "tools/render/render_stats.h"
+
+namespace qvrender {
+
+namespace {
+
+constexpr int kSoundParameters[] = {qv::kProcess, qv::kRatio, qv::kTime, qv::kCompression, qv::kOutput};
+
+std::string formatDb(double db) {
+  if (!std::isfinite(db)) return "-inf";
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.2f", db);
+  return buffer;
+}
+
+std::string fixed(double x, int decimals) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, x);
+  return buffer;
+}
+
+// "Valve, 3:1, Time 5.00, Compression 5.00, Output 0.00" - what the host's displays show.
+std::string soundSettings(const EffectHost& host) {
+  std::string s;
+  for (int index : kSoundParameters) {
+    if (!s.empty()) s += ", ";
+    const std::string display = host.text(effGetParamDisplay, index);
+    if (index == qv::kProcess || index == qv::kRatio)
+      s += display;
+    else
+      s += host.text(effGetParamName, index) + " " + display;
+  }
+  return s;
+}
+
+// Process callbacks over the whole file with the chosen sample width.
+template <typename Sample>
+struct ChannelBuffers {
+  std::vector<Sample> in[2], out[2];
+  Sample* inputs[2];
+  Sample* outputs[2];
+  explicit ChannelBuffers(int frames) {
+    for (int c = 0; c < 2; ++c) {
+      in[c].assign(frames, Sample(0));
+      out[c].assign(frames, Sample(0));
+      inputs[c] = in[c].data();
+      outputs[c] = out[c].data();
+    }
+  }
+};
+
+struct RenderTotals {
+  LevelStats input, output;
+  GainReductionStats reduction;
+  double processSeconds = 0.0;
+  int64_t frames = 0;
+};
+
+enum class LoopEnd { Done, WriteFailed, Interrupted };
+
+template <typename Sample>
+LoopEnd renderLoop(EffectHost& host, AudioReader& reader, AudioWriter& writer, int block, RenderTotals& totals,
+                RenderTrace& trace) {
+  const AudioFormat& format = reader.format();
+  const int channels = format.channels;
+  ChannelBuffers<Sample> buffers(block);
+  std::vector<double> inFrames(static_cast<size_t>(block) * channels);
+  std::vector<double> outFrames(inFrames.size());
+  ProgressBar progress(format.frames);
+
+  for (;;) {
+    if (interrupted()) return LoopEnd::Interrupted;
+    const int frames = static_cast<int>(reader.read(inFrames.data(), block));
+    if (frames <= 0) break;
+    for (int i = 0; i < frames; ++i)
+      for (int c = 0; c < channels; ++c) {
+        const double x = inFrames[static_cast<size_t>(i) * channels + c];
+        buffers.in[c][i] = static_cast<Sample>(x);
+        totals.input.add(x);
+      }
+
+    const auto t0 = std::chrono::steady_clock::now();
+    host.process(buffers.inputs, buffers.outputs, frames);
+    const auto t1 = std::chrono::steady_clock::now();
+    totals.processSeconds += std::chrono::duration<double>(t1 - t0).count();
+    // Read once per block, on this thread, after the call has returned.
+    const double meterGain = host.meterGain();
+
+    for (int i = 0; i < frames; ++i)
+      for (int c = 0; c < channels; ++c) {
+        const double y = static_cast<double>(buffers.out[c][i]);
+        outFrames[static_cast<size_t>(i) * channels + c] = y;
+        totals.output.add(y);
+      }
+    if (!writer.write(outFrames.data(), frames)) return LoopEnd::WriteFailed;
+
+    totals.frames += frames;
+    totals.reduction.addBlock(meterGain, frames, static_cast<double>(totals.frames) / format.sampleRate);
+    trace.addBlock(inFrames.data(), outFrames.data(), frames, channels, meterGain);
+    progress.update(totals.frames);
+  }
+  progress.finish();
+  trace.finish();
+  return LoopEnd::Done;
+}
+
+bool startEffect(EffectHost& host, std::ostream& err) {
+  std::string error;
+  if (!host.create(error)) {
+    err << "velmoor-render: " << error << "\n";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int renderFile(const Options& options, std::ostream& out, std::ostream& err) {
+  auto fail = [&](const std::string& message, int code) {
+    err << "velmoor-render: " << message << "\n";
+    return code;
+  };
+
+  // Settings first: a typing error should not cost a render.
+  int program = -1;
+  if (!options.preset.empty()) {
+    program = findFactoryProgram(options.preset);
+    if (program < 0) return fail("unknown preset '" + options.preset + "' (see --list-presets)", kExitUsage);
+  }
+  std::vector<ParameterSetting> settings;
+  for (const std::string& text : options.settings) {
+    ParameterSetting setting;
+    std::string error;
+    if (!parseSetting(text, setting, error)) return fail(error, kExitUsage);
+    settings.push_back(setting);
+  }
+
+  std::string error;
+  std::vector<qv::files::ProgramRecord> bank;
+  int bankProgram = 0;
+  if (!options.bankFile.empty()) {
+    if (!readBankFile(options.bankFile, bank, error)) return fail(error, kExitInput);
+    if (!options.bankProgram.empty()) {
+      bankProgram = findBankProgram(bank, options.bankProgram);
+      if (bankProgram < 0)
+        return fail("no program '" + options.bankProgram + "' in the bank '" + options.bankFile + "'", kExitUsage);
+    }
+  }
+  qv::files::ProgramRecord presetFile;
+  if (!options.presetFile.empty() && !readPresetFile(options.presetFile, presetFile, error))
+    return fail(error, kExitInput);
+
+  AudioReader reader;
+  if (!reader.open(options.input, error)) return fail(error, kExitInput);
+  const AudioFormat& format = reader.format();
+
+  if (sameFile(options.input, options.output))
+    return fail("the output '" + options.output + "' is the input file; choose another name", kExitOutput);
+  if (!options.plot.empty() && (sameFile(options.input, options.plot) || samePath(options.plot, options.output)))
+    return fail("the plot '" + options.plot + "' would overwrite the input or the output", kExitOutput);
+  int outputFormat = 0;
+  if (!AudioWriter::chooseFormat(options.output, format, options.bits, outputFormat, error))
+    return fail(error, kExitOutput);
+
+  EffectHost host;
+  if (!startEffect(host, err)) return kExitEffect;
+  if (options.useDouble && !host.canDoubleReplacing()) return fail("the effect offers no 64-bit processing", kExitEffect);
+  if (!host.configure(format.sampleRate, options.block, format.channels, error)) return fail(error, kExitEffect);
+  if (program >= 0) host.selectProgram(program);
+  if (!bank.empty()) host.loadBank(bank, bankProgram);
+  if (!options.presetFile.empty()) host.loadPreset(presetFile);
+  for (const ParameterSetting& s : settings) host.setParameter(s.index, s.normalised);
+  host.start();
+
+  AudioWriter writer;
+  if (!writer.open(options.output, outputFormat, format.sampleRate, format.channels, error))
+    return fail(error, kExitOutput);
+
+  RenderTotals totals;
+  RenderTrace trace(format.sampleRate, std::max(1, format.sampleRate / 200));  // 5 ms points
+  const auto wall0 = std::chrono::steady_clock::now();
+  catchInterrupts();
+  const LoopEnd end = options.useDouble ? renderLoop<double>(host, reader, writer, options.block, totals, trace)
+                                        : renderLoop<float>(host, reader, writer, options.block, totals, trace);
+  host.stop();
+  if (end == LoopEnd::Interrupted) return fail("interrupted; no output written", kExitInterrupted);
+  if (end == LoopEnd::WriteFailed)
+    return fail("cannot write '" + options.output + "': the disk refused the samples", kExitOutput);
+  if (!writer.finish(error)) return fail(error, kExitOutput);
+  const double wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+  const double duration = static_cast<double>(totals.frames) / format.sampleRate;
+
+  if (!options.plot.empty()) {
+    const std::string title = "Quarn Velmoor - \"" + host.text(effGetProgramName) + "\": " + soundSettings(host);
+    if (!writeGainReductionPlot(options.plot, trace.points(), duration, title, error)) return fail(error, kExitOutput);
+  }
+
+  const char* channelsText = format.channels == 1 ? "mono" : "stereo";
+  out << options.input << " -> " << options.output << "\n";
+  out << "  format          " << format.sampleRate << " Hz " << channelsText << ", " << describeFormat(format.format)
+      << " -> " << describeFormat(outputFormat) << ", " << fixed(duration, 2) << " s\n";
+  out << "  program         \"" << host.text(effGetProgramName) << "\": " << soundSettings(host) << "\n";
+  out << "  processing      " << (options.useDouble ? "64-bit (processDoubleReplacing)" : "32-bit (processReplacing)")
+      << ", blocks of " << options.block << " frames\n";
+  out << "  input           peak " << formatDb(totals.input.peakDb()) << " dBFS, RMS "
+      << formatDb(totals.input.rmsDb()) << " dBFS\n";
+  out << "  output          peak " << formatDb(totals.output.peakDb()) << " dBFS, RMS "
+      << formatDb(totals.output.rmsDb()) << " dBFS\n";
+  if (totals.reduction.hasValues())
+    out << "  gain reduction  max " << fixed(totals.reduction.maxDb(), 2) << " dB, average "
+        << fixed(totals.reduction.averageDb(), 2) << " dB (needle meter, after its first "
+        << fixed(kMeterSettleSeconds, 1) << " s)\n";
+  else
+    out << "  gain reduction  n/a (shorter than the meter's " << fixed(kMeterSettleSeconds, 1) << " s settling)\n";
+  if (totals.processSeconds > 0.0 && wallSeconds > 0.0)
+    out << "  speed           " << fixed(duration / totals.processSeconds, 1) << " x real time (effect), "
+        << fixed(duration / wallSeconds, 1) << " x with file I/O\n";
+  if (writer.clippedSamples() > 0)
+    out << "  warning         " << writer.clippedSamples()
+        << " samples above full scale were clipped by the PCM output; use --bits 32 or less Output\n";
+  if (!options.plot.empty()) out << "  plot            " << options.plot << "\n";
+  return kExitOk;
+}
+
+int printInfo(std::ostream& out, std::ostream& err) {
+  EffectHost host;
+  if (!startEffect(host, err)) return kExitEffect;
+  const AEffect* e = host.record();
+  const uint32_t id = static_cast<uint32_t>(e->uniqueID);
+  const char idText[5] = {static_cast<char>(id >> 24), static_cast<char>(id >> 16), static_cast<char>(id >> 8),
+                          static_cast<char>(id), 0};
+  out << "effect name     " << host.text(effGetEffectName) << "\n";
+  out << "product         " << host.text(effGetProductString) << "\n";
+  out << "vendor          " << host.text(effGetVendorString) << ", version "
+      << host.dispatch(effGetVendorVersion) << "\n";
+  out << "unique ID       " << idText << "\n";
+  out << "VST version     " << host.dispatch(effGetVstVersion) << ", category " << host.dispatch(effGetPlugCategory)
+      << "\n";
+  out << "channels        " << e->numInputs << " in, " << e->numOutputs << " out; latency "
+      << e->initialDelay << " samples\n";
+  out << "processing      " << ((e->flags & effFlagsCanReplacing) ? "32-bit" : "")
+      << ((e->flags & effFlagsCanDoubleReplacing) ? " and 64-bit" : "") << " replacing"
+      << ((e->flags & effFlagsHasEditor) ? ", has an editor" : ", no editor in this build") << "\n";
+  std::string cando;
+  for (const char* what : {"1in1out", "1in2out", "2in2out", "offline", "plugAsChannelInsert", "mixDryWet"}) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%s", what);
+    if (host.dispatch(effCanDo, 0, 0, buffer) == 1) cando += std::string(cando.empty() ? "" : ", ") + what;
+  }
+  out << "can do          " << cando << "\n";
+  for (const bool input : {true, false}) {
+    std::string pins;
+    for (int i = 0;; ++i) {
+      VstPinProperties pin{};
+      if (host.dispatch(input ? effGetInputProperties : effGetOutputProperties, i, 0, &pin) != 1 || i > 15) break;
+      pin.label[sizeof pin.label - 1] = 0;
+      pins += std::string(pins.empty() ? "" : ", ") + "\"" + pin.label + "\"";
+    }
+    out << (input ? "input pins      " : "output pins     ") << pins << "\n";
+  }
+  out << "programs        " << e->numPrograms << " (\"" << host.text(effGetProgramName) << "\")\n";
+  out << "parameters      " << e->numParams << "\n";
+  for (int i = 0; i < e->numParams; ++i) {
+    char line[160];
+    std::snprintf(line, sizeof line, "  %2d  %-14s %-6s  %.6f\n", i, ("\"" + host.text(effGetParamName, i) + "\"").c_str(),
+                  host.text(effGetParamDisplay, i).c_str(), e->getParameter(const_cast<AEffect*>(e), i));
+    out << line;
+  }
+  return kExitOk;
+}
+
+int listPresets(std::ostream& out, std::ostream& err) {
+  EffectHost host;
+  if (!startEffect(host, err)) return kExitEffect;
+  char header[128];
+  std::snprintf(header, sizeof header, "%3s  %-22s %-6s %-6s %6s %12s %7s\n", "no", "name", "Process", "Ratio", "Time",
+                "Compression", "Output");
+  out << header;
+  for (int k = 0; k < 33; ++k) {
+    host.selectProgram(k);
+    char line[160];
+    std::snprintf(line, sizeof line, "%3d  %-22s %-7s %-6s %6s %12s %7s\n", k,
+                  ("\"" + host.text(effGetProgramName) + "\"").c_str(), host.text(effGetParamDisplay, qv::kProcess).c_str(),
+                  host.text(effGetParamDisplay, qv::kRatio).c_str(), host.text(effGetParamDisplay, qv::kTime).c_str(),
+                  host.text(effGetParamDisplay, qv::kCompression).c_str(),
+                  host.text(effGetParamDisplay, qv::kOutput).c_str());
+    out << line;
+  }
+  return kExitOk;
+}
+
+int generateDemo(const Options& options, std::ostream& out, std::ostream& err) {
+  const std::vector<float> samples = synthesiseDemoProgramme();
+  SF_INFO info{};
+  info.samplerate = static_cast<int>(kDemoSampleRate);
+  info.channels = 2;
+  info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+  SNDFILE* file = sf_open(options.output.c_str(), SFM_WRITE, &info);
+  if (!file) {
+    err << "velmoor-render: cannot write '" << options.output << "': " << sf_strerror(nullptr) << "\n";
+    return kExitOutput;
+  }
+  const sf_count_t frames = static_cast<sf_count_t>(samples.size() / 2);
+  const bool ok = sf_writef_float(file, samples.data(), frames) == frames;
+  const int closed = sf_close(file);
+  if (!ok || closed != 0) {
+    err << "velmoor-render: cannot write '" << options.output << "'\n";
+    return kExitOutput;
+  }
+  out << "wrote the demo programme (" << fixed(kDemoSeconds, 0) << " s, 44100 Hz stereo) to " << options.output << "\n";
+  return kExitOk;
+}
+
+}  // namespace qvrender
