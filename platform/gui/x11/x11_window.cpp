@@ -61,7 +61,8 @@ class X11Window : public IPlatformWindow {
     directCopy = visual->c_class == TrueColor && (depth == 24 || depth == 32) && visual->red_mask == 0xff0000 &&
                  visual->green_mask == 0x00ff00 && visual->blue_mask == 0x0000ff;
     XMapWindow(display, window);
-    XFlush(display);
+    // The host (another connection) may use the window id at once.
+    XSync(display, False);
   }
 
   ~X11Window() override {
