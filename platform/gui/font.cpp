@@ -1,6 +1,6 @@
 #include "platform/gui/font.h"
 
-#include <stb/stb_truetype.h>
+#include <stb_truetype.h>
 
 #include <cmath>
 #include <vector>

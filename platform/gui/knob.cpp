@@ -23,7 +23,7 @@ void CKnob::draw(CDrawContext* context) {
       pBackground->draw(context, size, offset);
   }
   // The handle: a line from the centre, 300 degrees of travel from lower left.
-  const double angle = (225.0 - 270.0 * double(value - vmin) / double(vmax - vmin)) * M_PI / 180.0;
+  const double angle = (225.0 - 270.0 * double(value - vmin) / double(vmax - vmin)) * 3.14159265358979323846 / 180.0;
   const double radius = std::min(size.width(), size.height()) * 0.4;
   const CPoint centre(size.left + size.width() / 2, size.top + size.height() / 2);
   context->setFrameColor(colorHandle);
