@@ -52,8 +52,9 @@ class CControl : public CView {
  protected:
   CControlListener* listener;
   long tag;
-  float value = 0.0f;
-  float oldValue = 0.0f;
+  // Set from any thread (host automation through the editor), drawn on the GUI thread.
+  Relaxed<float> value = 0.0f;
+  Relaxed<float> oldValue = 0.0f;  // the value last drawn
   float vmin = 0.0f;
   float vmax = 1.0f;
   float defaultValue = 0.5f;

@@ -5,6 +5,7 @@
 
 #include "platform/gui/geometry.h"
 #include "platform/gui/reference_counter.h"
+#include "platform/gui/relaxed.h"
 #include "platform/vst/aeffect.h"
 
 class CBitmap;
@@ -65,7 +66,7 @@ class CView : public CReferenceCounter {
   CRect size;
   CFrame* pParentFrame = nullptr;
   CBitmap* pBackground = nullptr;
-  bool bDirty = true;
+  Relaxed<bool> bDirty = true;  // any thread sets it, the GUI thread clears it
   bool bMouseEnabled = true;
   bool bTransparencyEnabled = false;
 };
