@@ -25,6 +25,10 @@ class COptionMenuPopup : public CView {
  public:
   COptionMenuPopup(const CRect& size, COptionMenu* menu, long rows, long columnWidth)
       : CView(size), menu(menu), rows(rows), columnWidth(columnWidth) {}
+  // Released by the frame (closed with the panel): the menu must not keep us.
+  ~COptionMenuPopup() override {
+    if (menu) menu->popup = nullptr;
+  }
 
   // Raw entry position under the point, -1 for none or a separator.
   long entryAt(const CPoint& where) const {

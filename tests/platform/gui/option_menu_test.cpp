@@ -177,6 +177,15 @@ TEST_F(MenuPopupTest, ClosingThePanelWithTheListOpenIsClean) {
   list->forget();
 }
 
+TEST_F(MenuPopupTest, ClosingThePanelReleasesTheOpenList) {
+  panel->click(258, 290);
+  ASSERT_TRUE(menu->isPopupOpen());
+  menu->remember();
+  panel.reset();  // the frame releases the list first, then the menu
+  EXPECT_FALSE(menu->isPopupOpen());
+  menu->forget();
+}
+
 TEST_F(MenuPopupTest, NoDrawStyleLeavesThePanelAlone) {
   for (long h = 254; h < 264; ++h) EXPECT_EQ(panel->surface().color(h, 290), kBlackCColor);
 }
