@@ -1,0 +1,25 @@
+// Decoding of uncompressed 24-bit Windows bitmaps. A BITMAP resource holds the
+// DIB (info header followed by the pixel rows); a .bmp file puts a 14-byte file
+// header in front of it. Both the Windows resources and the embedded table of the
+// other builds go through decodeDib.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "resources/bitmap_resources.h"
+
+namespace qv::resources {
+
+// Largest width or height accepted; the panel's tallest strip is 6954 rows.
+constexpr int kMaxBitmapSide = 16384;
+
+// Decodes a DIB of `size` bytes: BITMAPINFOHEADER or a later, longer header,
+// 24 bits per pixel, no compression, rows bottom-up or top-down. False (and `out`
+// untouched) for anything else or for data shorter than the header promises.
+bool decodeDib(const uint8_t* data, size_t size, Pixels& out);
+
+// Decodes a whole .bmp file: file header "BM" and its pixel offset, then the DIB.
+bool decodeBmpFile(const uint8_t* data, size_t size, Pixels& out);
+
+}  // namespace qv::resources
