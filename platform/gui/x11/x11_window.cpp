@@ -51,12 +51,18 @@ class X11Window : public IPlatformWindow {
     const int screen = DefaultScreen(display);
     visual = DefaultVisual(display, screen);
     depth = DefaultDepth(display, screen);
-    window = XCreateSimpleWindow(display, parentWindow, 0, 0, unsigned(surface.getWidth()),
-                                 unsigned(surface.getHeight()), 0, 0, 0);
+    // The screen's default visual, whatever the host's window uses: our images
+    // are made for it (a child may differ from its parent given its own colormap).
+    XSetWindowAttributes attributes{};
+    attributes.background_pixel = BlackPixel(display, screen);
+    attributes.border_pixel = 0;
+    attributes.colormap = DefaultColormap(display, screen);
+    attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
+                            StructureNotifyMask;
+    window = XCreateWindow(display, parentWindow, 0, 0, unsigned(surface.getWidth()), unsigned(surface.getHeight()),
+                           0, depth, InputOutput, visual, CWBackPixel | CWBorderPixel | CWColormap | CWEventMask,
+                           &attributes);
     if (!window) return;
-    XSelectInput(display, window,
-                 ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
-                     StructureNotifyMask);
     gc = XCreateGC(display, window, 0, nullptr);
     directCopy = visual->c_class == TrueColor && (depth == 24 || depth == 32) && visual->red_mask == 0xff0000 &&
                  visual->green_mask == 0x00ff00 && visual->blue_mask == 0x0000ff;

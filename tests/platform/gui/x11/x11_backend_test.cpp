@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "controls/anim_knob3.h"
 #include "platform/gui/frame.h"
 #include "platform/gui/text_edit.h"
 #include "tests/support/gui_driver.h"
@@ -136,6 +137,35 @@ TEST_F(X11Backend, ReceivesARealClick) {
   clickAt(300, 250);
   pump(20);
   EXPECT_EQ(view->presses, 1);
+}
+
+TEST_F(X11Backend, KnobDragFollowsRealMotionEvenOutsideTheWindow) {
+  CBitmap* strip = qvtest::makeStrip(50, 50, 41);
+  auto* knob = new CAnimKnob3(CRect(250, 150, 300, 200), nullptr, 5, 41, 50, strip, CPoint(0, 0));
+  strip->forget();
+  knob->setValue(0.0f);
+  knob->setDragScale(0.5);
+  frame->addView(knob);
+  ASSERT_TRUE(pumpUntil([&] { return screenPixel(10, 10) == kBack; }));
+  const int screen = DefaultScreen(display);
+  XTestFakeMotionEvent(display, screen, kParentX + 275, kParentY + 175, CurrentTime);
+  XTestFakeButtonEvent(display, 1, True, CurrentTime);
+  XTestFakeMotionEvent(display, screen, kParentX + 275, kParentY + 125, CurrentTime);  // 50 px up: d = 100
+  XFlush(display);
+  ASSERT_TRUE(pumpUntil([&] { return knob->getValue() > 0.19f; }));
+  EXPECT_NEAR(knob->getValue(), 0.2f, 1e-5);
+  // Above the top of the panel window: the gesture keeps the mouse.
+  XTestFakeMotionEvent(display, screen, kParentX + 275, kParentY - 25, CurrentTime);  // d = 400
+  XFlush(display);
+  ASSERT_TRUE(pumpUntil([&] { return knob->getValue() > 0.79f; }));
+  EXPECT_NEAR(knob->getValue(), 0.8f, 1e-5);
+  XTestFakeButtonEvent(display, 1, False, CurrentTime);
+  XTestFakeMotionEvent(display, screen, kParentX + 275, kParentY + 300, CurrentTime);
+  XFlush(display);
+  pump(20);
+  EXPECT_NEAR(knob->getValue(), 0.8f, 1e-5);  // released: no longer follows
+  // The knob shows its frame: 0.8 of 40 frames is frame 32.
+  EXPECT_TRUE(pumpUntil([&] { return qvtest::stripFrameOf(screenPixel(275, 175), 41) == 32; }));
 }
 
 TEST_F(X11Backend, TextFieldTakesTypedKeys) {
