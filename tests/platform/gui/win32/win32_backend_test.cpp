@@ -111,6 +111,25 @@ TEST_F(Win32Backend, ClickArrivesWithTheMouseCaptured) {
   EXPECT_EQ(GetCapture(), nullptr);
 }
 
+TEST_F(Win32Backend, RealInputThroughSendInput) {
+  ASSERT_TRUE(pumpUntil([&] { return windowPixel(150, 120) == kView; }));
+  POINT p{150, 120};
+  ClientToScreen(child(), &p);
+  SetCursorPos(p.x, p.y);
+  INPUT input[2] = {};
+  input[0].type = INPUT_MOUSE;
+  input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+  input[1].type = INPUT_MOUSE;
+  input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+  ASSERT_EQ(SendInput(2, input, sizeof(INPUT)), 2u);
+  ASSERT_TRUE(pumpUntil([&] { return view->releases == 1; }));
+  EXPECT_EQ(view->presses, 1);
+  EXPECT_EQ(view->lastWhere, CPoint(150, 120));
+  CPoint where;
+  ASSERT_TRUE(frame->getCurrentLocation(where));
+  EXPECT_EQ(where, CPoint(150, 120));
+}
+
 TEST_F(Win32Backend, DoubleClickMessageIsADoubleClick) {
   struct Probe : CControl {
     using CControl::CControl;
