@@ -1,0 +1,47 @@
+// The editor base for a bitmap panel: owns the frame while the window is open and
+// passes the controls' gestures on to the host.
+#pragma once
+
+#include "platform/gui/frame.h"
+#include "platform/vst/aeffeditor.h"
+
+class AEffGUIEditor : public AEffEditor {
+ public:
+  // Registers itself as the effect's editor (raises effFlagsHasEditor).
+  explicit AEffGUIEditor(AudioEffect* effect);
+  // Deletes a frame still open.
+  ~AEffGUIEditor() override;
+
+  // Host GUI thread: the panel rectangle set by the derived editor.
+  bool getRect(ERect** rect) override;
+  // Stores the parent window; the derived editor builds its frame.
+  bool open(void* ptr) override;
+  // Forgets the parent window. The derived editor deletes its frame.
+  void close() override;
+  // Lets the frame handle window events and redraw, unless the editor is already
+  // inside its idle processing (a control's gesture runs doIdleStuff).
+  void idle() override;
+  bool onKeyDown(VstKeyCode& keyCode) override;
+  bool setKnobMode(VstInt32 mode) override;
+  void setParameter(VstInt32 index, float value) override;
+
+  // The gesture on parameter `index` starts / ends (audioMasterBeginEdit / EndEdit).
+  virtual void beginEdit(VstInt32 index);
+  virtual void endEdit(VstInt32 index);
+  // Idle work while a control tracks the mouse: runs idle() with the in-idle flag
+  // raised, then redraws the frame. Not re-entrant.
+  virtual void doIdleStuff();
+
+  CFrame* getFrame() const { return frame; }
+  bool isInIdle() const { return inIdleStuff; }
+  // The mode last asked for by the host (kCircularMode ...), shared by all editors.
+  static VstInt32 getKnobMode() { return knobMode; }
+
+ protected:
+  ERect rect{};
+  CFrame* frame = nullptr;
+  bool inIdleStuff = false;
+
+ private:
+  static VstInt32 knobMode;
+};

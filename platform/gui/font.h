@@ -1,0 +1,24 @@
+// Anti-aliased text from the embedded Liberation Sans (metric-compatible with
+// Arial). Single-byte strings, read as Latin-1.
+#pragma once
+
+#include "platform/gui/color.h"
+#include "platform/gui/geometry.h"
+#include "platform/gui/gui_constants.h"
+
+class PixelSurface;
+
+namespace qv::gui {
+
+// Em height in pixels of each standard face.
+long fontPixelSize(CFont font);
+
+// Width of the text in pixels at the given em height.
+long textWidth(const char* text, long pixelSize);
+
+// Draws one line into `area` of the surface, vertically centred, with the
+// horizontal alignment asked for, clipped to `clip`.
+void drawText(PixelSurface& surface, const char* text, const CRect& area, const CRect& clip, long pixelSize,
+              CColor color, CHoriTxtAlign align);
+
+}  // namespace qv::gui

@@ -1,0 +1,288 @@
+#include "platform/gui/frame.h"
+
+#include <algorithm>
+
+#include "platform/gui/aeffguieditor.h"
+#include "platform/gui/bitmap.h"
+
+CFrame::CFrame(const CRect& size, void* systemWindow, AEffGUIEditor* editor)
+    : CView(CRect(0, 0, size.width(), size.height())),
+      systemWindow(systemWindow),
+      editor(editor),
+      backBuffer(size.width(), size.height()) {
+  pParentFrame = this;
+  window = createPlatformWindow(systemWindow, backBuffer, *this);
+}
+
+CFrame::~CFrame() {
+  releaseCapture();
+  focusView = nullptr;
+  if (modalView) {
+    CView* modal = modalView;
+    modalView = nullptr;
+    modal->removed();
+    modal->forget();
+  }
+  removeAll(true);
+  window.reset();
+}
+
+// ---- views ----
+
+bool CFrame::addView(CView* view) {
+  if (!view || view == this || isChild(view)) return false;
+  views.push_back(view);
+  view->attached(this);
+  view->setDirty(true);
+  return true;
+}
+
+bool CFrame::removeView(CView* view, const bool withForget) {
+  auto it = std::find(views.begin(), views.end(), view);
+  if (it == views.end()) return false;
+  views.erase(it);
+  if (focusView == view) focusView = nullptr;
+  if (captureView == view) releaseCapture();
+  setDirty(true);
+  view->removed();
+  if (withForget) view->forget();
+  return true;
+}
+
+bool CFrame::removeAll(const bool withForget) {
+  focusView = nullptr;
+  releaseCapture();
+  std::vector<CView*> old;
+  old.swap(views);
+  for (CView* v : old) {
+    v->removed();
+    if (withForget) v->forget();
+  }
+  return true;
+}
+
+bool CFrame::isChild(CView* view) const { return std::find(views.begin(), views.end(), view) != views.end(); }
+
+CView* CFrame::getView(long index) const {
+  return index >= 0 && index < long(views.size()) ? views[size_t(index)] : nullptr;
+}
+
+bool CFrame::setModalView(CView* view) {
+  if (view && modalView) return false;
+  if (modalView && modalView != view) {
+    modalView->removed();
+    if (focusView == modalView) focusView = nullptr;
+  }
+  modalView = view;
+  if (view) {
+    view->attached(this);
+    view->setDirty(true);
+  }
+  return true;
+}
+
+CView* CFrame::getCurrentView() {
+  if (modalView) return modalView;
+  CPoint where;
+  if (!getCurrentLocation(where)) return nullptr;
+  for (auto it = views.rbegin(); it != views.rend(); ++it)
+    if ((*it)->hitTest(where)) return *it;
+  return nullptr;
+}
+
+bool CFrame::getCurrentLocation(CPoint& where) {
+  if (inEvent) {
+    where = eventWhere;
+    return true;
+  }
+  return window && window->getMousePosition(where);
+}
+
+long CFrame::getMouseButtons() {
+  if (inEvent) return eventButtons;
+  return window ? window->getMouseButtons() : 0;
+}
+
+void CFrame::setFocusView(CView* view) {
+  if (view == focusView) return;
+  CView* old = focusView;
+  focusView = view;
+  if (old) old->looseFocus();
+  if (view) {
+    if (window) window->takeKeyboardFocus();
+    view->takeFocus();
+  }
+}
+
+// ---- drawing ----
+
+void CFrame::idle() {
+  if (!processingEvents && window) {
+    processingEvents = true;
+    window->processEvents();
+    processingEvents = false;
+  }
+  update();
+}
+
+void CFrame::update() {
+  if (updating || !backBuffer.isValid()) return;
+  updating = true;
+  std::vector<CRect> areas;
+  if (bDirty) {
+    areas.push_back(size);
+  } else {
+    for (CView* v : views)
+      if (v->isDirty()) areas.push_back(v->getViewSize());
+    if (modalView && modalView->isDirty()) areas.push_back(modalView->getViewSize());
+  }
+  bDirty = false;
+  for (const CRect& area : areas) redrawArea(area);
+  updating = false;
+}
+
+void CFrame::redrawArea(const CRect& area) {
+  CRect r = area;
+  r.bound(size);
+  if (r.isEmpty()) return;
+  CDrawContext context(this, &backBuffer);
+  context.setClipRect(r);
+  if (pBackground)
+    pBackground->draw(&context, r, CPoint(r.left, r.top));
+  else
+    backBuffer.fill(r, kBlackCColor);
+  for (CView* v : views) {
+    if (!v->getViewSize().rectOverlap(r)) continue;
+    context.resetClipRect();
+    context.setClipRect(r);
+    v->draw(&context);
+    v->setDirty(false);
+  }
+  if (modalView && modalView->getViewSize().rectOverlap(r)) {
+    context.resetClipRect();
+    context.setClipRect(r);
+    modalView->draw(&context);
+    modalView->setDirty(false);
+  }
+  if (window) window->invalidate(r);
+}
+
+void CFrame::draw(CDrawContext* /*context*/) {
+  setDirty(true);
+  update();
+}
+
+// ---- for controls ----
+
+void CFrame::beginEdit(long index) {
+  if (editor) editor->beginEdit(VstInt32(index));
+}
+
+void CFrame::endEdit(long index) {
+  if (editor) editor->endEdit(VstInt32(index));
+}
+
+void CFrame::doIdleStuff() {
+  if (editor)
+    editor->doIdleStuff();
+  else
+    update();
+}
+
+// ---- window events ----
+
+void CFrame::onPaint() { update(); }
+
+void CFrame::onMouseDown(const CPoint& where, long buttons, bool doubleClick) {
+  lastPressWasDoubleClick = doubleClick;
+  CView* target = nullptr;
+  if (modalView) {
+    target = modalView;
+  } else {
+    for (auto it = views.rbegin(); it != views.rend(); ++it) {
+      if ((*it)->getMouseEnabled() && (*it)->hitTest(where)) {
+        target = *it;
+        break;
+      }
+    }
+  }
+  if (focusView && focusView != target) setFocusView(nullptr);
+  // Still captured: the release of the last gesture never came (a dialog took it,
+  // or a second button was pressed). End that gesture before this one starts.
+  if (captureView) onMouseUp(where, 0);
+  if (!target) return;
+  captureView = target;
+  captureView->remember();
+  if (window) window->setMouseCapture(true);
+  inEvent = true;
+  eventWhere = where;
+  eventButtons = buttons;
+  CDrawContext context(this, &backBuffer);
+  CPoint p = where;
+  target->remember();  // the view may leave the frame while it handles the press
+  target->mouse(&context, p, buttons);
+  target->forget();
+  inEvent = false;
+  update();
+}
+
+void CFrame::onMouseMoved(const CPoint& where, long buttons) {
+  if (!captureView) return;
+  CView* target = captureView;
+  target->remember();
+  inEvent = true;
+  eventWhere = where;
+  eventButtons = buttons;
+  CDrawContext context(this, &backBuffer);
+  CPoint p = where;
+  target->onMouseMoved(&context, p, buttons);
+  inEvent = false;
+  target->forget();
+  update();
+}
+
+void CFrame::onMouseUp(const CPoint& where, long buttons) {
+  if (!captureView) return;
+  // Other buttons still held: the gesture goes on.
+  if (buttons & (kLButton | kMButton | kRButton)) {
+    onMouseMoved(where, buttons);
+    return;
+  }
+  CView* target = captureView;
+  captureView = nullptr;
+  if (window) window->setMouseCapture(false);
+  inEvent = true;
+  eventWhere = where;
+  eventButtons = buttons;
+  CDrawContext context(this, &backBuffer);
+  CPoint p = where;
+  target->onMouseUp(&context, p, buttons);
+  inEvent = false;
+  target->forget();
+  update();
+}
+
+void CFrame::onCaptureLost() {
+  if (!captureView) return;
+  CPoint where;
+  if (!window || !window->getMousePosition(where)) where = CPoint();
+  onMouseUp(where, 0);
+}
+
+bool CFrame::onKeyDown(VstKeyCode& key) {
+  CView* target = focusView ? focusView : modalView;
+  if (!target) return false;
+  target->remember();
+  const bool used = target->onKeyDown(key);
+  target->forget();
+  update();
+  return used;
+}
+
+void CFrame::releaseCapture() {
+  if (!captureView) return;
+  CView* v = captureView;
+  captureView = nullptr;
+  if (window) window->setMouseCapture(false);
+  v->forget();
+}

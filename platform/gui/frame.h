@@ -1,0 +1,100 @@
+// The panel's root: owns the views, the back buffer and the child window of the
+// host. Views draw into the back buffer when they are dirty (on idle, and after
+// every input event); the window shows the back buffer.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/gui/draw_context.h"
+#include "platform/gui/pixel_surface.h"
+#include "platform/gui/platform_window.h"
+#include "platform/gui/view.h"
+
+class AEffGUIEditor;
+
+class CFrame : public CView, public IPlatformWindowEvents {
+ public:
+  // Opens a child window of `systemWindow` (HWND or X11 Window id) through the
+  // linked back end. `editor` may be null (tests, tools).
+  CFrame(const CRect& size, void* systemWindow, AEffGUIEditor* editor);
+  // Releases every view, the modal view and the background.
+  ~CFrame() override;
+
+  // The window exists.
+  bool isOpen() const { return window && window->isValid(); }
+  void* getSystemWindow() const { return systemWindow; }
+  AEffGUIEditor* getEditor() const { return editor; }
+
+  // ---- views ----
+  // Adds on top of the views already there; the frame takes over the caller's
+  // reference. False (and nothing taken) for null or a view already added.
+  bool addView(CView* view);
+  // Takes the view out; with `withForget` the frame's reference is released.
+  bool removeView(CView* view, const bool withForget = true);
+  bool removeAll(const bool withForget = true);
+  bool isChild(CView* view) const;
+  long getNbViews() const { return long(views.size()); }
+  CView* getView(long index) const;
+
+  // The modal view takes all mouse input and is drawn over everything. The frame
+  // owns the reference the caller created the view with and releases it when the
+  // frame is destroyed; setModalView(nullptr) hands it back to the view, which
+  // releases itself. False when another modal view is already showing.
+  bool setModalView(CView* view);
+  CView* getModalView() const { return modalView; }
+
+  // The modal view if one is showing, else the topmost view under the mouse.
+  CView* getCurrentView();
+  // Mouse position relative to the frame's window.
+  bool getCurrentLocation(CPoint& where);
+  long getMouseButtons();
+
+  // Keyboard focus (text field being edited).
+  void setFocusView(CView* view);
+  CView* getFocusView() const { return focusView; }
+
+  // ---- drawing ----
+  // Handles pending window events and redraws what is dirty. GUI thread.
+  void idle();
+  // Redraws every dirty view (the whole panel when the frame itself is dirty)
+  // into the back buffer and shows the changed areas.
+  void update();
+  void draw(CDrawContext* context) override;
+  const PixelSurface& getSurface() const { return backBuffer; }
+  IPlatformWindow* getPlatformWindow() const { return window.get(); }
+
+  // ---- for controls ----
+  void beginEdit(long index);
+  void endEdit(long index);
+  void doIdleStuff();
+  bool isDoubleClick() const { return lastPressWasDoubleClick; }
+
+  // ---- window events (IPlatformWindowEvents) ----
+  void onPaint() override;
+  void onMouseDown(const CPoint& where, long buttons, bool doubleClick) override;
+  void onMouseMoved(const CPoint& where, long buttons) override;
+  void onMouseUp(const CPoint& where, long buttons) override;
+  void onCaptureLost() override;
+  bool onKeyDown(VstKeyCode& key) override;
+
+ private:
+  void redrawArea(const CRect& area);
+  void releaseCapture();
+
+  void* systemWindow;
+  AEffGUIEditor* editor;
+  PixelSurface backBuffer;
+  std::unique_ptr<IPlatformWindow> window;
+  std::vector<CView*> views;
+  CView* modalView = nullptr;
+  CView* focusView = nullptr;
+  CView* captureView = nullptr;  // holds one reference while the mouse is captured
+  bool lastPressWasDoubleClick = false;
+  bool processingEvents = false;
+  bool updating = false;
+  // Mouse state of the event being handled: queries during the event answer it.
+  bool inEvent = false;
+  CPoint eventWhere;
+  long eventButtons = 0;
+};

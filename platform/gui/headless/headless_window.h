@@ -1,0 +1,33 @@
+// The window-less back end: no window system at all. Programs (tests, the
+// screenshot tool) play the window system themselves: they set the mouse state
+// that the toolkit reads and send the frame its events.
+#pragma once
+
+#include "platform/gui/platform_window.h"
+
+class HeadlessWindow : public IPlatformWindow {
+ public:
+  bool isValid() const override { return true; }
+  void invalidate(const CRect& area) override;
+  bool getMousePosition(CPoint& where) override;
+  long getMouseButtons() override { return buttons; }
+  void setMouseCapture(bool capture) override { captured = capture; }
+  void takeKeyboardFocus() override { ++focusRequests; }
+  void processEvents() override {}
+  void* getNativeHandle() const override { return nullptr; }
+
+  // What the program plays: mouse position (relative to the window) and buttons.
+  CPoint mousePosition;
+  long buttons = 0;
+  bool mouseInside = true;
+
+  // What the toolkit did.
+  bool captured = false;
+  int focusRequests = 0;
+  int invalidations = 0;
+  CRect invalidArea;
+  void clearInvalid() {
+    invalidations = 0;
+    invalidArea = CRect();
+  }
+};

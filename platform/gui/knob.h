@@ -1,0 +1,51 @@
+// Rotary controls: CKnob (a background with a drawn handle) and CAnimKnob, which
+// shows one frame of a vertical filmstrip for the value.
+#pragma once
+
+#include "platform/gui/control.h"
+
+class CKnob : public CControl {
+ public:
+  CKnob(const CRect& size, CControlListener* listener, long tag, CBitmap* background, CBitmap* handle,
+        const CPoint& offset = CPoint(0, 0));
+  ~CKnob() override;
+
+  void draw(CDrawContext* context) override;
+  // Linear drag: up or right raises the value, 200 pixels for the whole range,
+  // Shift for a fine drag; Control-click or a double click restores the default.
+  void mouse(CDrawContext* context, CPoint& where, long buttons = -1) override;
+  void onMouseMoved(CDrawContext* context, CPoint& where, long buttons) override;
+  void onMouseUp(CDrawContext* context, CPoint& where, long buttons) override;
+
+  const CPoint& getOffset() const { return offset; }
+
+ protected:
+  CBitmap* pHandle;
+  CPoint offset;
+  CColor colorHandle = kWhiteCColor;
+  // Drag state of CKnob's own gesture.
+  bool dragging = false;
+  CPoint dragStart;
+  float dragStartValue = 0.0f;
+};
+
+class CAnimKnob : public CKnob {
+ public:
+  // Frame count and height from the bitmap: square frames of the control's width.
+  CAnimKnob(const CRect& size, CControlListener* listener, long tag, CBitmap* background,
+            const CPoint& offset = CPoint(0, 0));
+  CAnimKnob(const CRect& size, CControlListener* listener, long tag, long subPixmaps, long heightOfOneImage,
+            CBitmap* background, const CPoint& offset = CPoint(0, 0));
+
+  // Frame round(value x (subPixmaps - 1)), counted from the end with the inverse flag.
+  void draw(CDrawContext* context) override;
+
+  void setInverseBitmap(bool val) { bInverseBitmap = val; }
+  long getNbSubPixmaps() const { return subPixmaps; }
+  long getHeightOfOneImage() const { return heightOfOneImage; }
+
+ protected:
+  long subPixmaps;
+  long heightOfOneImage;
+  bool bInverseBitmap = false;
+};

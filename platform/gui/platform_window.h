@@ -1,0 +1,52 @@
+// The two directions between the toolkit and a window system. A back end (one
+// folder each: headless, x11, win32) implements IPlatformWindow and reports the
+// window system's events to the frame through IPlatformWindowEvents.
+#pragma once
+
+#include <memory>
+
+#include "platform/gui/geometry.h"
+#include "platform/vst/aeffect.h"
+
+class PixelSurface;
+
+// What the window system calls back; coordinates relative to the frame's window.
+class IPlatformWindowEvents {
+ public:
+  // The window needs its pixels: bring the surface up to date before the blit.
+  virtual void onPaint() = 0;
+  virtual void onMouseDown(const CPoint& where, long buttons, bool doubleClick) = 0;
+  virtual void onMouseMoved(const CPoint& where, long buttons) = 0;
+  virtual void onMouseUp(const CPoint& where, long buttons) = 0;
+  // The window lost the mouse it had captured (another window took it).
+  virtual void onCaptureLost() = 0;
+  virtual bool onKeyDown(VstKeyCode& key) = 0;
+
+ protected:
+  ~IPlatformWindowEvents() = default;
+};
+
+// What the toolkit asks of the window system.
+class IPlatformWindow {
+ public:
+  virtual ~IPlatformWindow() = default;
+  // The window exists (a real child window, or the headless stand-in).
+  virtual bool isValid() const = 0;
+  // Shows `area` of the surface (surface pixels changed there).
+  virtual void invalidate(const CRect& area) = 0;
+  // Mouse position relative to the window; false when it cannot be read.
+  virtual bool getMousePosition(CPoint& where) = 0;
+  // kLButton ... kApple as they are now.
+  virtual long getMouseButtons() = 0;
+  virtual void setMouseCapture(bool capture) = 0;
+  virtual void takeKeyboardFocus() = 0;
+  // Handles the window system's pending events (X11: the editor's idle). Never waits.
+  virtual void processEvents() = 0;
+  // The native handle: HWND, X11 Window id, or null.
+  virtual void* getNativeHandle() const = 0;
+};
+
+// Implemented by exactly one back end library linked into a program: opens a
+// child window of `parent` of the surface's size that shows `surface`.
+std::unique_ptr<IPlatformWindow> createPlatformWindow(void* parent, const PixelSurface& surface,
+                                                      IPlatformWindowEvents& events);

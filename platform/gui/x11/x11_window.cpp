@@ -1,0 +1,245 @@
+// X11 back end: a child window of the host's window (its X11 Window id, the
+// Linux VST2 convention) on a Display connection of our own. Events are read
+// when the frame idles, which the editor's idle drives; nothing waits. The mouse
+// is captured by X itself: after a press the window gets every move and the
+// release until the button is up (implicit pointer grab).
+#include <cstdint>
+#include <cstdlib>
+
+#include "platform/gui/gui_constants.h"
+#include "platform/gui/pixel_surface.h"
+#include "platform/gui/platform_window.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+
+namespace {
+
+constexpr Time kDoubleClickTime = 400;  // ms, between the two presses
+constexpr int kDoubleClickDistance = 4;  // pixels
+
+long modifierFlags(unsigned int state) {
+  long flags = 0;
+  if (state & Button1Mask) flags |= kLButton;
+  if (state & Button2Mask) flags |= kMButton;
+  if (state & Button3Mask) flags |= kRButton;
+  if (state & ShiftMask) flags |= kShift;
+  if (state & ControlMask) flags |= kControl;
+  if (state & Mod1Mask) flags |= kAlt;
+  if (state & Mod4Mask) flags |= kApple;
+  return flags;
+}
+
+long buttonFlag(unsigned int button) {
+  switch (button) {
+    case Button1: return kLButton;
+    case Button2: return kMButton;
+    case Button3: return kRButton;
+    default: return 0;
+  }
+}
+
+class X11Window : public IPlatformWindow {
+ public:
+  X11Window(void* parent, const PixelSurface& surface, IPlatformWindowEvents& events)
+      : surface(surface), events(events) {
+    const Window parentWindow = Window(reinterpret_cast<uintptr_t>(parent));
+    if (!parentWindow || !surface.isValid()) return;
+    display = XOpenDisplay(nullptr);
+    if (!display) return;
+    const int screen = DefaultScreen(display);
+    visual = DefaultVisual(display, screen);
+    depth = DefaultDepth(display, screen);
+    // The screen's default visual, whatever the host's window uses: our images
+    // are made for it (a child may differ from its parent given its own colormap).
+    XSetWindowAttributes attributes{};
+    attributes.background_pixel = BlackPixel(display, screen);
+    attributes.border_pixel = 0;
+    attributes.colormap = DefaultColormap(display, screen);
+    attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
+                            StructureNotifyMask;
+    window = XCreateWindow(display, parentWindow, 0, 0, unsigned(surface.getWidth()), unsigned(surface.getHeight()),
+                           0, depth, InputOutput, visual, CWBackPixel | CWBorderPixel | CWColormap | CWEventMask,
+                           &attributes);
+    if (!window) return;
+    gc = XCreateGC(display, window, 0, nullptr);
+    directCopy = visual->c_class == TrueColor && (depth == 24 || depth == 32) && visual->red_mask == 0xff0000 &&
+                 visual->green_mask == 0x00ff00 && visual->blue_mask == 0x0000ff;
+    XMapWindow(display, window);
+    // The host (another connection) may use the window id at once.
+    XSync(display, False);
+  }
+
+  ~X11Window() override {
+    if (!display) return;
+    if (gc) XFreeGC(display, gc);
+    if (window) XDestroyWindow(display, window);
+    XCloseDisplay(display);
+  }
+
+  bool isValid() const override { return display && window; }
+
+  void invalidate(const CRect& area) override {
+    if (!isValid()) return;
+    CRect r = area;
+    r.bound(surface.bounds());
+    if (r.isEmpty()) return;
+    XImage* image = makeImage(r);
+    if (!image) return;
+    XPutImage(display, window, gc, image, 0, 0, int(r.left), int(r.top), unsigned(r.width()), unsigned(r.height()));
+    XDestroyImage(image);
+    XFlush(display);
+  }
+
+  bool getMousePosition(CPoint& where) override {
+    if (!isValid()) return false;
+    Window root = 0, child = 0;
+    int rootX = 0, rootY = 0, x = 0, y = 0;
+    unsigned int mask = 0;
+    if (!XQueryPointer(display, window, &root, &child, &rootX, &rootY, &x, &y, &mask)) return false;
+    where = CPoint(x, y);
+    return true;
+  }
+
+  long getMouseButtons() override {
+    if (!isValid()) return 0;
+    Window root = 0, child = 0;
+    int rootX = 0, rootY = 0, x = 0, y = 0;
+    unsigned int mask = 0;
+    XQueryPointer(display, window, &root, &child, &rootX, &rootY, &x, &y, &mask);
+    return modifierFlags(mask);
+  }
+
+  void setMouseCapture(bool /*capture*/) override {}
+
+  void takeKeyboardFocus() override {
+    if (isValid()) XSetInputFocus(display, window, RevertToParent, CurrentTime);
+  }
+
+  void processEvents() override {
+    if (!isValid()) return;
+    while (XPending(display) > 0) {
+      XEvent event;
+      XNextEvent(display, &event);
+      handle(event);
+    }
+  }
+
+  void* getNativeHandle() const override { return reinterpret_cast<void*>(uintptr_t(window)); }
+
+ private:
+  // A copy of `area` in the visual's pixel layout (XDestroyImage frees it).
+  XImage* makeImage(const CRect& area) {
+    const long w = area.width(), h = area.height();
+    auto* data = static_cast<uint32_t*>(std::malloc(size_t(w) * size_t(h) * 4));
+    if (!data) return nullptr;
+    XImage* image = XCreateImage(display, visual, unsigned(depth), ZPixmap, 0, reinterpret_cast<char*>(data),
+                                 unsigned(w), unsigned(h), 32, int(w * 4));
+    if (!image) {
+      std::free(data);
+      return nullptr;
+    }
+    for (long v = 0; v < h; ++v) {
+      const uint32_t* from = surface.row(area.top + v) + area.left;
+      if (directCopy) {
+        uint32_t* to = data + v * w;
+        for (long i = 0; i < w; ++i) to[i] = from[i];
+      } else {
+        for (long i = 0; i < w; ++i) {
+          const CColor c = PixelSurface::unpack(from[i]);
+          XPutPixel(image, int(i), int(v), scale(c.red, visual->red_mask) | scale(c.green, visual->green_mask) |
+                                              scale(c.blue, visual->blue_mask));
+        }
+      }
+    }
+    return image;
+  }
+
+  static unsigned long scale(uint8_t component, unsigned long mask) {
+    if (!mask) return 0;
+    int shift = 0;
+    while (!((mask >> shift) & 1)) ++shift;
+    const unsigned long top = mask >> shift;
+    return ((component * top + 127) / 255) << shift;
+  }
+
+  void handle(XEvent& event) {
+    switch (event.type) {
+      case Expose:
+        events.onPaint();
+        invalidate(CRect(event.xexpose.x, event.xexpose.y, event.xexpose.x + event.xexpose.width,
+                         event.xexpose.y + event.xexpose.height));
+        break;
+      case ButtonPress: {
+        const XButtonEvent& b = event.xbutton;
+        const long flag = buttonFlag(b.button);
+        if (!flag) break;  // wheel
+        const bool doubleClick = b.button == lastButton && b.time - lastPressTime <= kDoubleClickTime &&
+                                 std::abs(b.x - lastPress.x) <= kDoubleClickDistance &&
+                                 std::abs(b.y - lastPress.y) <= kDoubleClickDistance;
+        lastButton = doubleClick ? 0 : b.button;
+        lastPressTime = b.time;
+        lastPress = {b.x, b.y};
+        events.onMouseDown(CPoint(b.x, b.y), modifierFlags(b.state) | flag, doubleClick);
+        break;
+      }
+      case MotionNotify:
+        events.onMouseMoved(CPoint(event.xmotion.x, event.xmotion.y), modifierFlags(event.xmotion.state));
+        break;
+      case ButtonRelease: {
+        const XButtonEvent& b = event.xbutton;
+        const long flag = buttonFlag(b.button);
+        if (!flag) break;
+        events.onMouseUp(CPoint(b.x, b.y), modifierFlags(b.state) & ~flag);
+        break;
+      }
+      case KeyPress: {
+        char text[8] = {};
+        KeySym sym = 0;
+        const int n = XLookupString(&event.xkey, text, sizeof text, &sym, nullptr);
+        VstKeyCode key{0, 0, 0};
+        switch (sym) {
+          case XK_Return: key.virt = kVKeyReturn; break;
+          case XK_KP_Enter: key.virt = kVKeyEnter; break;
+          case XK_Escape: key.virt = kVKeyEscape; break;
+          case XK_BackSpace: key.virt = kVKeyBack; break;
+          case XK_Delete: key.virt = kVKeyDelete; break;
+          case XK_Tab: key.virt = kVKeyTab; break;
+          case XK_Left: key.virt = kVKeyLeft; break;
+          case XK_Right: key.virt = kVKeyRight; break;
+          case XK_Home: key.virt = kVKeyHome; break;
+          case XK_End: key.virt = kVKeyEnd; break;
+          default:
+            if (n == 1) key.character = static_cast<unsigned char>(text[0]);
+            break;
+        }
+        if (key.virt || key.character) events.onKeyDown(key);
+        break;
+      }
+      default:
+        break;
+    }
+  }
+
+  const PixelSurface& surface;
+  IPlatformWindowEvents& events;
+  Display* display = nullptr;
+  Visual* visual = nullptr;
+  int depth = 0;
+  Window window = 0;
+  GC gc = nullptr;
+  bool directCopy = false;
+  Time lastPressTime = 0;
+  unsigned int lastButton = 0;
+  struct {
+    int x, y;
+  } lastPress{0, 0};
+};
+
+}  // namespace
+
+std::unique_ptr<IPlatformWindow> createPlatformWindow(void* parent, const PixelSurface& surface,
+                                                      IPlatformWindowEvents& events) {
+  return std::make_unique<X11Window>(parent, surface, events);
+}
