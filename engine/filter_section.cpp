@@ -34,31 +34,23 @@ void CFilterSection::update() {
     flipOffset = 1e-12;
   }
 
-  const double omega = 2.0 * kPi * f / fs;
-  if (filterType == kHighPass) {
-    const double sn = std::sin(omega);
-    const double cs = std::cos(omega);
-    const double alpha = sn / (2.0 * reducedQ);
-    a0 = 1.0 + alpha;
-    a1 = -2.0 * cs / a0;
-    a2 = (1.0 - alpha) / a0;
-    b0 = (1.0 + cs) / 2.0 / a0;
-    b1 = -(1.0 + cs) / a0;
-    b2 = b0;
-  } else {
-    designLowPass(omega, reducedQ);
-  }
+  design(filterType == kHighPass ? kHighPass : kLowPass, 2.0 * kPi * f / fs, reducedQ);
 }
 
-void CFilterSection::designLowPass(double omega, double qForFormula) noexcept {
+void CFilterSection::design(Type type, double omega, double qForFormula) noexcept {
   const double sn = std::sin(omega);
   const double cs = std::cos(omega);
   const double alpha = sn / (2.0 * qForFormula);
   a0 = 1.0 + alpha;
   a1 = -2.0 * cs / a0;
   a2 = (1.0 - alpha) / a0;
-  b0 = (1.0 - cs) / 2.0 / a0;
-  b1 = (1.0 - cs) / a0;
+  if (type == kHighPass) {
+    b0 = (1.0 + cs) / 2.0 / a0;
+    b1 = -(1.0 + cs) / a0;
+  } else {
+    b0 = (1.0 - cs) / 2.0 / a0;
+    b1 = (1.0 - cs) / a0;
+  }
   b2 = b0;
 }
 
@@ -75,7 +67,7 @@ void CFilterSection::tuneLowPass(double freq) noexcept {
     f = 0.001;
   else if (f > limit)
     f = limit;
-  designLowPass(2.0 * kPi * f / sampleRate, q);
+  design(kLowPass, 2.0 * kPi * f / sampleRate, q);
 }
 
 double CFilterSection::tick(double x) noexcept {

@@ -40,7 +40,8 @@ class CFilterSection {
   double getLastOutput() const { return y0; }
 
  private:
-  void designLowPass(double omega, double qForFormula) noexcept;
+  // Bilinear second-order coefficients for omega = 2 pi f / fs, normalised by a0.
+  void design(Type type, double omega, double qForFormula) noexcept;
 
   double sampleRate;
   int filterType;
