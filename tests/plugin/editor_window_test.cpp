@@ -1,0 +1,493 @@
+// The built module's editor inside a real host window: the test is the host. It
+// loads QuarnVelmoor through its entry, opens the editor in a top-level window
+// of its own (an X11 Window under Xvfb, an HWND under Wine), calls effEditIdle
+// about 30 times a second, and drives the panel with real input through the
+// window system (XTest, SendInput). What the window shows is read back and
+// compared with the module's own artwork; screenshots land in
+// <build>/screenshots.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#if defined(_WIN32)
+#include <windows.h>
+#endif
+
+#include "platform/gui/headless/png_writer.h"
+#include "presets/factory_presets.h"
+#include "resources/bitmap_resources.h"
+#include "tests/support/host_window.h"
+#include "tests/support/vst_host.h"
+
+namespace {
+
+using qv::resources::Pixels;
+using qvtest::HostMessage;
+
+constexpr int kPanelWidth = 400;
+constexpr int kPanelHeight = 309;
+// A loaded two-core machine may take a while to show a window or pass input on.
+constexpr double kPatience = 30.0;  // seconds
+
+// ---- Where things sit on the panel (panel pixels) ----
+
+struct Strip {
+  int bitmapId;
+  long frames;
+  CRect area;
+};
+// Controls whose rectangles nothing else draws over.
+const Strip kProcessSwitch{qv::resources::kProcessSwitch, 3, CRect(262, 46, 368, 124)};
+const Strip kTimeKnob{qv::resources::kTimeKnob, 21, CRect(28, 143, 142, 257)};
+const Strip kOutputKnob{qv::resources::kOutputKnob, 61, CRect(258, 143, 372, 257)};
+const Strip kRatioSwitch{qv::resources::kRatioSwitch, 7, CRect(50, 50, 120, 120)};
+// Parts of the background that no control covers.
+const CRect kBareBackground[] = {CRect(0, 0, 400, 22), CRect(0, 22, 50, 140), CRect(372, 0, 400, 270)};
+
+const CPoint kTimeCentre(85, 200);
+const CPoint kPreviousArrow(276, 292);
+const CPoint kNextArrow(293, 292);
+// The Process switch's three columns: lever at Valve, Clear, Off.
+const long kProcessColumnH[] = {279, 315, 350};
+const long kProcessRow = 85;
+
+// The frame a filmstrip control shows for a value: the nearest one.
+long frameFor(float value, long frames) {
+  if (value <= 0.0f) return 0;
+  const long frame = long(float(frames - 1) * value + 0.5f);
+  return frame > frames - 1 ? frames - 1 : frame;
+}
+
+// ---- Screenshots ----
+
+std::string screenshotPath(const std::string& name) { return std::string(QV_SCREENSHOT_DIR) + "/" + name + ".png"; }
+
+long countMismatches(const PixelSurface& shot, const CRect& area, const Pixels& bitmap, const CPoint& source) {
+  long bad = 0;
+  for (long v = area.top; v < area.bottom; ++v)
+    for (long h = area.left; h < area.right; ++h) {
+      const long bh = source.h + (h - area.left), bv = source.v + (v - area.top);
+      if (bh < 0 || bv < 0 || bh >= bitmap.width || bv >= bitmap.height) {
+        ++bad;
+        continue;
+      }
+      const uint8_t* rgb = &bitmap.rgb[(size_t(bv) * size_t(bitmap.width) + size_t(bh)) * 3];
+      const CColor c = shot.color(h, v);
+      if (c.red != rgb[0] || c.green != rgb[1] || c.blue != rgb[2]) ++bad;
+    }
+  return bad;
+}
+
+// ---- Edit gestures as the host hears them ----
+
+bool onGrid(float value, long frames) {
+  const double k = double(value) * double(frames - 1);
+  return std::fabs(k - std::round(k)) < 1e-4 && value >= 0.0f && value <= 1.0f;
+}
+
+// The host's messages about one parameter form whole gestures: begin-edit and
+// end-edit alternate (none left open), every automated value lies on the
+// control's frame grid, and the last one, `expected`, came inside the last
+// gesture, before its end.
+::testing::AssertionResult formsEditGestures(const std::vector<HostMessage>& messages, VstInt32 index, long frames,
+                                             float expected) {
+  bool open = false;
+  int gestures = 0;
+  bool lastInside = false;
+  bool anyAutomate = false;
+  float last = -1.0f;
+  std::string trace;
+  for (const HostMessage& m : messages) {
+    if (m.index != index) continue;
+    char item[48];
+    if (m.opcode == audioMasterBeginEdit) {
+      trace += " begin";
+      if (open) return ::testing::AssertionFailure() << "begin inside a gesture:" << trace;
+      open = true;
+      ++gestures;
+    } else if (m.opcode == audioMasterEndEdit) {
+      trace += " end";
+      if (!open) return ::testing::AssertionFailure() << "end without a begin:" << trace;
+      open = false;
+    } else if (m.opcode == audioMasterAutomate) {
+      std::snprintf(item, sizeof item, " automate(%.6g)", double(m.opt));
+      trace += item;
+      if (!onGrid(m.opt, frames)) return ::testing::AssertionFailure() << "value off the frame grid:" << trace;
+      anyAutomate = true;
+      last = m.opt;
+      lastInside = open;
+    }
+  }
+  if (open) return ::testing::AssertionFailure() << "gesture left open:" << trace;
+  if (gestures == 0) return ::testing::AssertionFailure() << "no begin-edit:" << trace;
+  if (!anyAutomate) return ::testing::AssertionFailure() << "no automation:" << trace;
+  if (!lastInside) return ::testing::AssertionFailure() << "last value sent outside a gesture:" << trace;
+  if (std::fabs(last - expected) > 1e-6f)
+    return ::testing::AssertionFailure() << "last value " << last << ", expected " << expected << ":" << trace;
+  return ::testing::AssertionSuccess() << trace;
+}
+
+// ---- The host ----
+
+class EditorWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    window = std::make_unique<qvtest::HostWindow>(kPanelWidth, kPanelHeight);
+    ASSERT_TRUE(window->isValid()) << window->error();
+    ASSERT_TRUE(host.loadModule(QV_PLUGIN_PATH)) << QV_PLUGIN_PATH;
+    effect = host.instantiate();
+    ASSERT_NE(effect, nullptr);
+#if defined(_WIN32)
+    // The reference pictures are the module's own resources.
+    qv::resources::setModuleHandle(GetModuleHandleA("QuarnVelmoor.dll"));
+#endif
+    for (int id : {int(qv::resources::kPanelBackground), kProcessSwitch.bitmapId, kTimeKnob.bitmapId,
+                   kOutputKnob.bitmapId, kRatioSwitch.bitmapId}) {
+      Pixels pixels;
+      ASSERT_TRUE(qv::resources::loadBitmapResource(id, pixels)) << id;
+      artwork.push_back({id, pixels});
+    }
+  }
+
+  void TearDown() override {
+    if (effect && isOpen) host.dispatch(effEditClose);
+    host.closeEffect();
+    window.reset();
+  }
+
+  float parameter(VstInt32 index) { return effect->getParameter(effect, index); }
+  void setParameter(VstInt32 index, float value) { effect->setParameter(effect, index, value); }
+
+  const Pixels& bitmap(int id) const {
+    for (const auto& entry : artwork)
+      if (entry.first == id) return entry.second;
+    return artwork.front().second;
+  }
+
+  // One turn of the host's event loop: its own window work, then the editor's idle.
+  void idleOnce() {
+    window->pump();
+    host.dispatch(effEditIdle);
+  }
+
+  // Idles at about 30 calls a second until `done` (checked after every idle),
+  // at most kPatience seconds.
+  bool idleUntil(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kPatience);
+    do {
+      idleOnce();
+      if (done()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(33));
+    } while (std::chrono::steady_clock::now() < deadline);
+    return false;
+  }
+
+  void idleFor(int calls) {
+    for (int i = 0; i < calls; ++i) {
+      idleOnce();
+      std::this_thread::sleep_for(std::chrono::milliseconds(33));
+    }
+  }
+
+  // Mismatching pixels of a filmstrip control against the frame its parameter asks for.
+  long stripMismatches(const PixelSurface& shot, const Strip& strip, float value) {
+    const Pixels& pixels = bitmap(strip.bitmapId);
+    const long frameHeight = pixels.height / strip.frames;
+    return countMismatches(shot, strip.area, pixels, CPoint(0, frameFor(value, strip.frames) * frameHeight));
+  }
+
+  // What the window shows against what the effect's parameters ask for: the bare
+  // background and the frames of the Process switch, Ratio switch, Time and
+  // Output knobs. Empty when everything matches, else what does not.
+  std::string panelDifferences(const PixelSurface& shot) {
+    std::string out;
+    auto note = [&](const char* what, long bad) {
+      if (bad) out += std::string(what) + ": " + std::to_string(bad) + " pixels; ";
+    };
+    long bare = 0;
+    for (const CRect& r : kBareBackground)
+      bare += countMismatches(shot, r, bitmap(qv::resources::kPanelBackground), CPoint(r.left, r.top));
+    note("background", bare);
+    note("Process switch", stripMismatches(shot, kProcessSwitch, 1.0f - parameter(0)));
+    note("Ratio switch", stripMismatches(shot, kRatioSwitch, parameter(2)));
+    note("Time knob", stripMismatches(shot, kTimeKnob, parameter(4)));
+    note("Output knob", stripMismatches(shot, kOutputKnob, parameter(6)));
+    return out;
+  }
+
+  // Idles until the window shows the panel as the parameters ask for.
+  ::testing::AssertionResult showsPanel() {
+    std::string differences = "no screenshot";
+    const bool ok = idleUntil([&] {
+      PixelSurface shot;
+      if (!window->capture(shot)) return false;
+      differences = panelDifferences(shot);
+      return differences.empty();
+    });
+    if (ok) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << differences;
+  }
+
+  void saveScreenshot(const std::string& name) {
+    PixelSurface shot;
+    ASSERT_TRUE(window->capture(shot));
+    EXPECT_TRUE(qv::gui::writePng(shot, screenshotPath(name))) << screenshotPath(name);
+  }
+
+  // effEditOpen with the host window, then idles until the plug-in's window is shown.
+  ::testing::AssertionResult openEditor() {
+    const VstIntPtr answer = host.dispatch(effEditOpen, 0, 0, window->parentHandle());
+    if (answer != 1) return ::testing::AssertionFailure() << "effEditOpen answered " << answer;
+    isOpen = true;
+    CPoint size;
+    if (!idleUntil([&] { return window->childShown(size); }))
+      return ::testing::AssertionFailure() << "the editor's window never showed";
+    if (size != CPoint(kPanelWidth, kPanelHeight))
+      return ::testing::AssertionFailure() << "editor window " << size.h << " x " << size.v;
+    return ::testing::AssertionSuccess();
+  }
+
+  void closeEditor() {
+    host.dispatch(effEditClose);
+    isOpen = false;
+    idleFor(2);
+  }
+
+  bool received(VstInt32 opcode, VstInt32 index) {
+    for (const HostMessage& m : host.messages)
+      if (m.opcode == opcode && m.index == index) return true;
+    return false;
+  }
+
+  // ---- Gestures with the real mouse ----
+
+  void click(const CPoint& where) {
+    window->moveTo(where.h, where.v);
+    idleFor(2);
+    window->pressLeft();
+    window->releaseLeft();
+  }
+
+  // Press at `where`, move straight up (dy < 0) or down in ten steps with the
+  // editor idling between them, release.
+  void verticalDrag(const CPoint& where, long dy) {
+    window->moveTo(where.h, where.v);
+    idleFor(2);
+    window->pressLeft();
+    idleFor(2);
+    constexpr int kSteps = 10;
+    for (int i = 1; i <= kSteps; ++i) {
+      window->moveTo(where.h, where.v + dy * i / kSteps);
+      idleOnce();
+    }
+    idleFor(2);
+    window->releaseLeft();
+  }
+
+  qvtest::TestHost host;
+  AEffect* effect = nullptr;
+  std::unique_ptr<qvtest::HostWindow> window;
+  std::vector<std::pair<int, Pixels>> artwork;
+  bool isOpen = false;
+};
+
+// ---- Opening ----
+
+TEST_F(EditorWindow, OpensItsPanelInTheHostWindow) {
+  EXPECT_TRUE(effect->flags & effFlagsHasEditor);
+  ERect* rect = nullptr;
+  EXPECT_EQ(host.dispatch(effEditGetRect, 0, 0, &rect), 1);
+  ASSERT_NE(rect, nullptr);
+  EXPECT_EQ(rect->top, 0);
+  EXPECT_EQ(rect->left, 0);
+  EXPECT_EQ(rect->bottom, kPanelHeight);
+  EXPECT_EQ(rect->right, kPanelWidth);
+  ASSERT_TRUE(openEditor());
+  EXPECT_EQ(window->childCount(), 1);
+  EXPECT_TRUE(showsPanel());
+  saveScreenshot("editor_window_open");
+}
+
+TEST_F(EditorWindow, WithoutAParentWindowNothingOpens) {
+  EXPECT_EQ(host.dispatch(effEditOpen, 0, 0, nullptr), 0);
+  idleFor(3);
+  EXPECT_EQ(window->childCount(), 0);
+}
+
+// ---- The Time knob under a real drag ----
+
+struct TimeDrag {
+  const char* name;
+  long dy;         // pixels, negative = up
+  float expected;  // 0.5 + travel on the 1/20 grid: 250 pixels up cover the range
+};
+
+class TimeKnobDrag : public EditorWindow, public ::testing::WithParamInterface<TimeDrag> {};
+
+TEST_P(TimeKnobDrag, SendsTheGridValueInsideOneGesture) {
+  const TimeDrag& c = GetParam();
+  ASSERT_FLOAT_EQ(parameter(4), 0.5f);  // the live program's Time
+  ASSERT_TRUE(openEditor());
+  ASSERT_TRUE(showsPanel());
+  host.clearMessages();
+  verticalDrag(kTimeCentre, c.dy);
+  ASSERT_TRUE(idleUntil([&] { return received(audioMasterEndEdit, 4); })) << "no end-edit for Time";
+  EXPECT_FLOAT_EQ(parameter(4), c.expected);
+  EXPECT_TRUE(formsEditGestures(host.messages, 4, 21, c.expected));
+  // Only Time moved.
+  for (const HostMessage& m : host.messages) {
+    if (m.opcode == audioMasterAutomate || m.opcode == audioMasterBeginEdit) {
+      EXPECT_EQ(m.index, 4);
+    }
+  }
+  EXPECT_TRUE(showsPanel());
+  saveScreenshot(std::string("editor_window_time_") + c.name);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drags, TimeKnobDrag,
+    ::testing::Values(TimeDrag{"up_50px", -50, 0.7f},     // d = 100 of 500: +0.2
+                      TimeDrag{"down_30px", 30, 0.4f},    // 0.5 - 0.12 = 0.38, nearest frame 0.4
+                      TimeDrag{"past_the_top", -200, 1.0f}),  // +0.8: held at the end
+    [](const ::testing::TestParamInfo<TimeDrag>& info) { return std::string(info.param.name); });
+
+// ---- Resetting the Time knob to its default ----
+
+struct ResetGesture {
+  const char* name;
+  bool withControl;  // control + click; otherwise a double click
+};
+
+class TimeKnobReset : public EditorWindow, public ::testing::WithParamInterface<ResetGesture> {};
+
+TEST_P(TimeKnobReset, ReturnsToTheDefault) {
+  setParameter(4, 0.85f);
+  ASSERT_TRUE(openEditor());
+  ASSERT_TRUE(showsPanel());
+  host.clearMessages();
+  window->moveTo(kTimeCentre.h, kTimeCentre.v);
+  idleFor(2);
+  if (GetParam().withControl) {
+    window->setControlKey(true);
+    idleFor(1);
+    window->pressLeft();
+    window->releaseLeft();
+    idleFor(1);
+    window->setControlKey(false);
+  } else {
+    window->pressLeft();
+    window->releaseLeft();
+    window->pressLeft();
+    window->releaseLeft();
+  }
+  ASSERT_TRUE(idleUntil([&] { return parameter(4) == 0.5f; })) << "Time stayed at " << parameter(4);
+  idleFor(3);
+  EXPECT_FLOAT_EQ(parameter(4), 0.5f);
+  EXPECT_TRUE(formsEditGestures(host.messages, 4, 21, 0.5f));
+  EXPECT_TRUE(showsPanel());
+}
+
+INSTANTIATE_TEST_SUITE_P(Gestures, TimeKnobReset,
+                         ::testing::Values(ResetGesture{"control_click", true}, ResetGesture{"double_click", false}),
+                         [](const ::testing::TestParamInfo<ResetGesture>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// ---- The Process switch ----
+
+struct ProcessClick {
+  const char* name;
+  float before;  // parameter 0: 1 Valve, 0.5 Clear, 0 Off
+  int column;    // 0 Valve, 1 Clear, 2 Off
+  float after;
+};
+
+class ProcessSwitchClick : public EditorWindow, public ::testing::WithParamInterface<ProcessClick> {};
+
+TEST_P(ProcessSwitchClick, SetsTheModeUnderTheMouse) {
+  const ProcessClick& c = GetParam();
+  setParameter(0, c.before);
+  ASSERT_TRUE(openEditor());
+  ASSERT_TRUE(showsPanel());
+  host.clearMessages();
+  click(CPoint(kProcessColumnH[c.column], kProcessRow));
+  ASSERT_TRUE(idleUntil([&] { return received(audioMasterEndEdit, 0); })) << "no end-edit for Process";
+  EXPECT_FLOAT_EQ(parameter(0), c.after);
+  EXPECT_TRUE(formsEditGestures(host.messages, 0, 3, c.after));
+  EXPECT_TRUE(showsPanel());
+  saveScreenshot(std::string("editor_window_process_") + c.name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Clicks, ProcessSwitchClick,
+                         ::testing::Values(ProcessClick{"valve_to_off", 1.0f, 2, 0.0f},
+                                           ProcessClick{"off_to_clear", 0.0f, 1, 0.5f},
+                                           ProcessClick{"clear_to_valve", 0.5f, 0, 1.0f}),
+                         [](const ::testing::TestParamInfo<ProcessClick>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// ---- The program arrows ----
+
+TEST_F(EditorWindow, ProgramArrowsStepThroughTheBank) {
+  struct Step {
+    bool next;
+    int program;  // factory program selected afterwards
+  };
+  const Step steps[] = {{true, 1}, {true, 2}, {false, 1}, {false, 0}, {false, 0}};
+  ASSERT_EQ(host.dispatchString(effGetProgramName), "Current");
+  ASSERT_TRUE(openEditor());
+  ASSERT_TRUE(showsPanel());
+  for (const Step& step : steps) {
+    SCOPED_TRACE(std::string(step.next ? "next to " : "previous to ") + std::to_string(step.program));
+    const qv::FactoryPreset& preset = qv::kFactoryPresets[step.program];
+    host.clearMessages();
+    click(step.next ? kNextArrow : kPreviousArrow);
+    ASSERT_TRUE(idleUntil([&] { return received(audioMasterUpdateDisplay, 0); })) << "no program change";
+    window->moveTo(0, 0);  // away from the bar, so the next click is a new one
+    idleFor(2);
+    EXPECT_EQ(host.dispatchString(effGetProgramName), preset.name);
+    EXPECT_FLOAT_EQ(parameter(0), preset.process);
+    EXPECT_FLOAT_EQ(parameter(2), preset.ratio);
+    EXPECT_FLOAT_EQ(parameter(4), preset.time);
+    EXPECT_FLOAT_EQ(parameter(5), preset.compression);
+    EXPECT_FLOAT_EQ(parameter(6), preset.output);
+    // The host hears every parameter of the new program as an edit of its own.
+    for (VstInt32 index = 0; index < 12; ++index) EXPECT_TRUE(received(audioMasterEndEdit, index)) << index;
+    EXPECT_TRUE(showsPanel());
+  }
+  saveScreenshot("editor_window_program_steps");
+}
+
+// ---- Closing and opening again ----
+
+TEST_F(EditorWindow, ReopensWithTheParametersOfTheMoment) {
+  ASSERT_TRUE(openEditor());
+  ASSERT_TRUE(showsPanel());
+  closeEditor();
+  EXPECT_TRUE(idleUntil([&] { return window->childCount() == 0; })) << "the editor's window stayed";
+  // Changes while closed, and idle calls without a panel, are taken quietly.
+  setParameter(4, 0.25f);
+  setParameter(6, 0.5f);
+  setParameter(0, 0.0f);
+  idleFor(3);
+  ASSERT_TRUE(openEditor());
+  EXPECT_EQ(window->childCount(), 1);
+  EXPECT_TRUE(showsPanel());
+  saveScreenshot("editor_window_reopened");
+  // A change from the host while open reaches the window.
+  setParameter(2, 1.0f);
+  EXPECT_TRUE(showsPanel());
+  closeEditor();
+  EXPECT_TRUE(idleUntil([&] { return window->childCount() == 0; }));
+  ASSERT_TRUE(openEditor());
+  EXPECT_TRUE(showsPanel());
+}
+
+}  // namespace

@@ -1,0 +1,59 @@
+// The window of a test host on the real window system: a top-level window that a
+// plug-in's editor opens in (X11 on Linux, Win32 under Wine), real mouse and
+// keyboard input sent to the screen (XTest / SendInput) and screenshots of what
+// the window shows. Coordinates are relative to the window's client area.
+#pragma once
+
+#include <string>
+
+#include "platform/gui/geometry.h"
+#include "platform/gui/pixel_surface.h"
+
+namespace qvtest {
+
+class HostWindow {
+ public:
+  // A mapped top-level window with a client area of width x height.
+  HostWindow(int width, int height);
+  ~HostWindow();
+
+  HostWindow(const HostWindow&) = delete;
+  HostWindow& operator=(const HostWindow&) = delete;
+
+  // The window exists (there is a display, and real input can be sent).
+  bool isValid() const;
+  // Why not, when isValid() is false.
+  const std::string& error() const { return error_; }
+  // What effEditOpen is given: the X11 Window id, or the HWND.
+  void* parentHandle() const;
+
+  // The host's own share of an event-loop turn: Win32 dispatches its thread's
+  // messages (the plug-in's window among them), X11 flushes the requests sent.
+  void pump();
+
+  // The plug-in's child windows inside this one: how many there are, and the
+  // size of the first, when it is shown (false while there is none or it is
+  // not yet visible).
+  int childCount();
+  bool childShown(CPoint& size);
+
+  // Real input through the window system. Positions are clamped to nothing:
+  // a position outside the client area reaches the screen outside it.
+  void moveTo(long h, long v);
+  void pressLeft();
+  void releaseLeft();
+  void setControlKey(bool down);
+
+  // What the window shows, as pixels of its client area (the plug-in's child
+  // window included); false when it cannot be read.
+  bool capture(PixelSurface& out);
+
+ private:
+  struct Native;
+  Native* native_;
+  int width_;
+  int height_;
+  std::string error_;
+};
+
+}  // namespace qvtest

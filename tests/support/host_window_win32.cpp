@@ -1,0 +1,156 @@
+// HostWindow on Win32 (under Wine on an Xvfb display in the tests): an
+// overlapped top-level window, input through SetCursorPos and SendInput,
+// screenshots by BitBlt from the plug-in window's DC into a 32-bit DIB.
+#include <windows.h>
+
+#include <cstring>
+
+#include "tests/support/host_window.h"
+
+namespace qvtest {
+
+namespace {
+const char kClassName[] = "QuarnTestHostWindow";
+constexpr int kScreenX = 60;
+constexpr int kScreenY = 50;
+
+LRESULT CALLBACK hostProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+void sendMouse(DWORD flags) {
+  INPUT input{};
+  input.type = INPUT_MOUSE;
+  input.mi.dwFlags = flags;
+  SendInput(1, &input, sizeof(INPUT));
+}
+}  // namespace
+
+struct HostWindow::Native {
+  HWND hwnd = nullptr;
+};
+
+HostWindow::HostWindow(int width, int height) : native_(new Native), width_(width), height_(height) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = hostProc;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+  wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+  wc.lpszClassName = kClassName;
+  RegisterClassA(&wc);  // fails harmlessly when a previous window registered it
+  const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+  RECT outer{0, 0, width, height};
+  AdjustWindowRect(&outer, style, FALSE);
+  native_->hwnd = CreateWindowExA(0, kClassName, "editor host", style, kScreenX, kScreenY, outer.right - outer.left,
+                                  outer.bottom - outer.top, nullptr, nullptr, wc.hInstance, nullptr);
+  if (!native_->hwnd) {
+    error_ = "no window (is DISPLAY set?)";
+    return;
+  }
+  ShowWindow(native_->hwnd, SW_SHOWNORMAL);
+  UpdateWindow(native_->hwnd);
+  SetForegroundWindow(native_->hwnd);
+  pump();
+}
+
+HostWindow::~HostWindow() {
+  if (native_->hwnd) {
+    DestroyWindow(native_->hwnd);
+    pump();
+  }
+  delete native_;
+}
+
+bool HostWindow::isValid() const { return native_->hwnd != nullptr; }
+
+void* HostWindow::parentHandle() const { return native_->hwnd; }
+
+void HostWindow::pump() {
+  MSG msg;
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+}
+
+int HostWindow::childCount() {
+  int count = 0;
+  if (!native_->hwnd) return 0;
+  for (HWND child = GetWindow(native_->hwnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) ++count;
+  return count;
+}
+
+bool HostWindow::childShown(CPoint& size) {
+  if (!native_->hwnd) return false;
+  HWND child = GetWindow(native_->hwnd, GW_CHILD);
+  RECT r;
+  if (!child || !GetClientRect(child, &r)) return false;
+  size = CPoint(r.right - r.left, r.bottom - r.top);
+  return IsWindowVisible(child) != FALSE;
+}
+
+void HostWindow::moveTo(long h, long v) {
+  if (!native_->hwnd) return;
+  POINT p{LONG(h), LONG(v)};
+  ClientToScreen(native_->hwnd, &p);
+  SetCursorPos(p.x, p.y);
+  // An absolute move on the normalised 0..65535 desktop grid lands on the same
+  // pixel and reaches the window as WM_MOUSEMOVE like a real mouse would.
+  const int w = GetSystemMetrics(SM_CXSCREEN), hgt = GetSystemMetrics(SM_CYSCREEN);
+  INPUT input{};
+  input.type = INPUT_MOUSE;
+  input.mi.dx = LONG((p.x * 65536LL + w / 2) / w);
+  input.mi.dy = LONG((p.y * 65536LL + hgt / 2) / hgt);
+  input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  SendInput(1, &input, sizeof(INPUT));
+}
+
+void HostWindow::pressLeft() { sendMouse(MOUSEEVENTF_LEFTDOWN); }
+
+void HostWindow::releaseLeft() { sendMouse(MOUSEEVENTF_LEFTUP); }
+
+void HostWindow::setControlKey(bool down) {
+  INPUT input{};
+  input.type = INPUT_KEYBOARD;
+  input.ki.wVk = VK_CONTROL;
+  input.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
+  SendInput(1, &input, sizeof(INPUT));
+}
+
+bool HostWindow::capture(PixelSurface& out) {
+  if (!native_->hwnd) return false;
+  // The plug-in draws into its own child window; the host's DC clips it away.
+  HWND source = GetWindow(native_->hwnd, GW_CHILD);
+  if (!source) source = native_->hwnd;
+  HDC windowDc = GetDC(source);
+  if (!windowDc) return false;
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width_;
+  info.bmiHeader.biHeight = -height_;  // top-down rows
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HBITMAP dib = CreateDIBSection(windowDc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HDC memoryDc = CreateCompatibleDC(windowDc);
+  bool ok = false;
+  if (dib && memoryDc && bits) {
+    HGDIOBJ old = SelectObject(memoryDc, dib);
+    ok = BitBlt(memoryDc, 0, 0, width_, height_, windowDc, 0, 0, SRCCOPY) != FALSE;
+    GdiFlush();
+    SelectObject(memoryDc, old);
+    if (ok) {
+      // A 32-bit BGRX DIB has the surface's layout (0x00RRGGBB per pixel).
+      out = PixelSurface(width_, height_);
+      std::memcpy(out.data(), bits, size_t(width_) * size_t(height_) * 4);
+      for (long i = 0; i < long(width_) * height_; ++i) out.data()[i] &= 0x00ffffffu;
+    }
+  }
+  if (memoryDc) DeleteDC(memoryDc);
+  if (dib) DeleteObject(dib);
+  ReleaseDC(source, windowDc);
+  return ok;
+}
+
+}  // namespace qvtest
