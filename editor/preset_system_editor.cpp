@@ -1,0 +1,281 @@
+#include "editor/preset_system_editor.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "controls/ps_on_off_button.h"
+#include "controls/ps_rocker_switch.h"
+#include "controls/save_load_button.h"
+#include "platform/gui/bitmap.h"
+#include "platform/gui/option_menu.h"
+#include "platform/gui/text_edit.h"
+#include "platform/system/files.h"
+#include "presets/preset_system_effect.h"
+#include "resources/bitmap_resources.h"
+
+namespace {
+
+using qv::resources::BitmapId;
+
+// One entry per program, with the separator after program 0.
+constexpr long kMenuEntries = CPresetSystemEffect::kNumPrograms + 1;
+constexpr int kLastProgram = CPresetSystemEffect::kNumPrograms - 1;
+
+void programName(CPresetSystemEffect* store, int program, char (&name)[CProgram::kNameSize]) {
+  name[0] = 0;
+  if (CProgram* programs = store->getPrograms()) programs[program].getName(name);
+  name[CProgram::kNameSize - 1] = 0;
+}
+
+}  // namespace
+
+CPresetSystemEditor::CPresetSystemEditor(AudioEffect* effect)
+    : AEffGUIEditor(effect), programStore(dynamic_cast<CPresetSystemEffect*>(effect)) {
+  if (programStore) programStore->setEditorLink(this);
+  // A working directory too long for the dialogs' folder field would be cut to a
+  // folder that does not exist: the dialogs then start where the system likes.
+  const std::string folder = qv::system::currentDirectory();
+  if (folder.size() <= qv::files::kMaxPathField) fileMemory.fileFolder = folder;
+}
+
+CPresetSystemEditor::~CPresetSystemEditor() = default;
+
+void CPresetSystemEditor::unregisterFromEffect() {
+  // When the effect itself deletes its editor it has already let go of it, and
+  // its program store is gone: nothing is left to unregister from.
+  if (!effect || effect->getEditor() != this) return;
+  effect->setEditor(nullptr);
+  if (programStore) programStore->setEditorLink(nullptr);
+}
+
+// ---- building the bar ----------------------------------------------------------
+
+bool CPresetSystemEditor::open(void* /*ptr*/) {
+  if (!frame || !programStore || !programStore->getPrograms()) return false;
+
+  // The name field shows the part of the panel that lies under it.
+  CBitmap* fieldBackground = new CBitmap(BitmapId::kPanelBackground);
+  const long H = rect.bottom;
+
+  const int current = programStore->getCurrentProgram();
+  char name[CProgram::kNameSize];
+  programName(programStore, current, name);
+
+  nameField = new CTextEdit(CRect(138, H - 24, 251, H - 10), this, kNameFieldTag, name, fieldBackground);
+  nameField->setBackOffset(CPoint(138, H - 24));
+  nameField->setBackColor(kFieldColor);
+  nameField->setFont(kNormalFontSmall);
+  nameField->setFontColor(kTextColor);
+  nameField->setFrameColor(kTextColor);
+  nameField->setHoriAlign(kCenterText);
+  frame->addView(nameField);
+
+  programMenu = new COptionMenu(CRect(254, H - 24, 264, H - 10), this, kProgramMenuTag);
+  char entry[COptionMenu::kMaxEntryLength + 1];
+  programName(programStore, 0, name);
+  std::snprintf(entry, sizeof entry, "%s", name);
+  programMenu->addEntry(entry, 0);
+  programMenu->addEntry("-", 1);
+  for (int k = 1; k <= kLastProgram; ++k) {
+    programName(programStore, k, name);
+    programMenu->addEntry(name, qv::files::menuEntryOf(k));
+  }
+  programMenu->setNbItemsPerColumn(16);
+  programMenu->setStyle(kCheckStyle | kNoDrawStyle);
+  programMenu->setCurrent(current, false);
+  frame->addView(programMenu);
+
+  CBitmap* arrows = new CBitmap(BitmapId::kProgramArrows);
+  programStepper = new CPSRockerSwitch(CRect(269, H - 24, 300, H - 10), this, arrows, CPoint(0, 0));
+  frame->addView(programStepper);
+  arrows->forget();
+
+  struct FileButton {
+    CSaveLoadButton** field;
+    long tag;
+    int bitmap;
+    CRect size;
+    long kind;
+  };
+  const FileButton fileButtons[] = {
+      {&loadBankButton, kLoadBankTag, BitmapId::kLoadBank, CRect(119, H - 15, 131, H - 1), CSaveLoadButton::kLoadBank},
+      {&saveBankButton, kSaveBankTag, BitmapId::kSaveBank, CRect(55, H - 15, 67, H - 1), CSaveLoadButton::kSaveBank},
+      {&loadPresetButton, kLoadPresetTag, BitmapId::kLoadPreset, CRect(119, H - 31, 131, H - 17),
+       CSaveLoadButton::kLoadPreset},
+      {&savePresetButton, kSavePresetTag, BitmapId::kSavePreset, CRect(55, H - 31, 67, H - 17),
+       CSaveLoadButton::kSavePreset},
+  };
+  for (const FileButton& b : fileButtons) {
+    CBitmap* bitmap = new CBitmap(b.bitmap);
+    *b.field = new CSaveLoadButton(b.size, this, b.tag, bitmap, 14, CPoint(0, 0), b.kind);
+    frame->addView(*b.field);
+    bitmap->forget();
+  }
+
+  struct MemoryButton {
+    CPSOnOffButton** field;
+    long tag;
+    int bitmap;
+    CRect size;
+  };
+  const MemoryButton memoryButtons[] = {
+      {&recallAButton, kRecallATag, BitmapId::kRecallA, CRect(327, H - 31, 339, H - 17)},
+      {&recallBButton, kRecallBTag, BitmapId::kRecallB, CRect(327, H - 15, 339, H - 1)},
+      {&storeAButton, kStoreATag, BitmapId::kStoreA, CRect(302, H - 31, 314, H - 17)},
+      {&storeBButton, kStoreBTag, BitmapId::kStoreB, CRect(302, H - 15, 314, H - 1)},
+  };
+  for (const MemoryButton& b : memoryButtons) {
+    CBitmap* bitmap = new CBitmap(b.bitmap);
+    *b.field = new CPSOnOffButton(b.size, this, b.tag, bitmap);
+    frame->addView(*b.field);
+    bitmap->forget();
+  }
+
+  fieldBackground->forget();
+  return true;
+}
+
+void CPresetSystemEditor::forgetBarControls() {
+  nameField = nullptr;
+  programMenu = nullptr;
+  programStepper = nullptr;
+  saveBankButton = nullptr;
+  loadBankButton = nullptr;
+  savePresetButton = nullptr;
+  loadPresetButton = nullptr;
+  recallAButton = nullptr;
+  recallBButton = nullptr;
+  storeAButton = nullptr;
+  storeBButton = nullptr;
+}
+
+void CPresetSystemEditor::close() { forgetBarControls(); }
+
+// ---- hover highlighting --------------------------------------------------------
+
+void CPresetSystemEditor::idle() {
+  if (!programStore || !frame) return;
+  CView* view = frame->getCurrentView();
+  CPoint where;
+  frame->getCurrentLocation(where);
+
+  CSaveLoadButton* const fileButtons[] = {loadBankButton, saveBankButton, loadPresetButton, savePresetButton};
+  CPSOnOffButton* const memoryButtons[] = {recallAButton, recallBButton, storeAButton, storeBButton};
+  for (CSaveLoadButton* b : fileButtons)
+    if (b) b->setHighlight(false);
+  if (programStepper) programStepper->setHighlight(false, where.h, where.v);
+  for (CPSOnOffButton* b : memoryButtons)
+    if (b) b->setHighlight(false);
+
+  if (!view) return;
+  for (CSaveLoadButton* b : fileButtons)
+    if (b && view == b) return b->setHighlight(true);
+  if (programStepper && view == programStepper) return programStepper->setHighlight(true, where.h, where.v);
+  for (CPSOnOffButton* b : memoryButtons)
+    if (b && view == b) return b->setHighlight(true);
+}
+
+// ---- control listener ------------------------------------------------------------
+
+void CPresetSystemEditor::valueChanged(CDrawContext* /*context*/, CControl* control) {
+  if (!programStore || !control) return;
+  switch (control->getTag()) {
+    case kNameFieldTag: {
+      char text[CTextEdit::kMaxTextLength + 1] = {};
+      static_cast<CTextEdit*>(control)->getText(text);
+      renameProgram(text);
+      break;
+    }
+    case kProgramMenuTag: {
+      char text[COptionMenu::kMaxEntryLength + 1] = {};
+      const long index = static_cast<COptionMenu*>(control)->getCurrent(text, false);
+      chooseProgram(static_cast<int>(index), text);
+      break;
+    }
+    case kRecallATag: programStore->recallMemoA(); break;
+    case kRecallBTag: programStore->recallMemoB(); break;
+    case kStoreATag: programStore->storeMemoA(); break;
+    case kStoreBTag: programStore->storeMemoB(); break;
+    default: break;  // the arrows and the file buttons call their own operation
+  }
+}
+
+long CPresetSystemEditor::controlModifierClicked(CDrawContext* /*context*/, CControl* /*control*/, long /*button*/) {
+  return 0;
+}
+
+void CPresetSystemEditor::loadBank() {
+  if (programStore) qv::files::loadBank(programStore, *this, fileMemory);
+}
+
+void CPresetSystemEditor::saveBank() {
+  if (programStore) qv::files::saveBank(programStore, *this, fileMemory);
+}
+
+void CPresetSystemEditor::loadPreset() {
+  if (programStore) qv::files::loadPreset(programStore, *this, fileMemory);
+}
+
+void CPresetSystemEditor::savePreset() {
+  if (programStore) qv::files::savePreset(programStore, *this, fileMemory);
+}
+
+void CPresetSystemEditor::stepProgram(bool next) {
+  if (!programStore) return;
+  int k = programStore->getCurrentProgram() + (next ? 1 : -1);
+  if (k < 0) k = 0;
+  if (k > kLastProgram) k = kLastProgram;
+  if (programMenu) programMenu->setCurrent(k, false);
+  char name[CProgram::kNameSize];
+  programName(programStore, k, name);
+  if (nameField) nameField->setText(name);
+  if (programMenu) programMenu->setEntry(0, name);
+  programStore->selectProgram(k);
+}
+
+// ---- program names -------------------------------------------------------------
+
+void CPresetSystemEditor::renameProgram(const char* name) {
+  char buffer[CProgram::kNameSize] = {};
+  if (name) std::strncpy(buffer, name, CProgram::kNameSize - 1);
+  buffer[CProgram::kNameSize - 1] = 0;
+  if (nameField) nameField->setText(buffer);
+  if (programMenu) {
+    programMenu->setEntry(programMenu->getCurrent(nullptr, true), buffer);
+    programMenu->setEntry(0, buffer);
+  }
+  if (programStore) programStore->renameCurrentProgram(buffer);
+}
+
+void CPresetSystemEditor::chooseProgram(int index, const char* name) {
+  if (nameField) nameField->setText(name);
+  if (programMenu) programMenu->setEntry(0, name);
+  if (programStore) programStore->selectProgram(index);
+}
+
+void CPresetSystemEditor::showProgramName(const char* name) {
+  if (nameField) nameField->setText(name);
+  if (programMenu) {
+    programMenu->setEntry(programMenu->getCurrent(nullptr, true), name);
+    programMenu->setEntry(0, name);
+  }
+}
+
+// ---- what the file operations update -------------------------------------------
+
+void CPresetSystemEditor::setMenuEntry(int entry, const char* name) {
+  if (programMenu) programMenu->setEntry(entry, name);
+}
+
+void CPresetSystemEditor::selectMenuProgram(int program) {
+  if (programMenu) programMenu->setCurrent(program, false);
+}
+
+void CPresetSystemEditor::setNameFieldText(const char* name) {
+  if (nameField) nameField->setText(name);
+}
+
+void* CPresetSystemEditor::dialogOwnerWindow() {
+  IPlatformWindow* window = frame ? frame->getPlatformWindow() : nullptr;
+  return window ? window->getNativeHandle() : nullptr;
+}

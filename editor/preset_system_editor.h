@@ -1,0 +1,118 @@
+// The editor base that owns the preset bar along the bottom of the panel: the
+// program name field, the program menu, the previous/next arrows, the load and
+// save buttons for preset and bank files and the A/B memory buttons. It is the
+// control listener of every control on the panel, and the effect's link for
+// program names shown while the panel is open.
+#pragma once
+
+#include "editor/preset_file_operations.h"
+#include "editor/preset_system_listener.h"
+#include "platform/gui/aeffguieditor.h"
+#include "presets/editor_link.h"
+#include "platform/gui/color.h"
+
+class CPresetSystemEffect;
+class CTextEdit;
+class COptionMenu;
+class CPSRockerSwitch;
+class CSaveLoadButton;
+class CPSOnOffButton;
+
+class CPresetSystemEditor : public AEffGUIEditor,
+                            public CPresetSystemListener,
+                            public CPresetEditorLink,
+                            protected qv::files::PresetBarDisplay {
+ public:
+  // Bar geometry: positions measured up from the bottom edge of the panel.
+  static constexpr long kNameFieldTag = 43;
+  static constexpr long kStepperTag = 44;
+  static constexpr long kLoadBankTag = 45;
+  static constexpr long kSaveBankTag = 46;
+  static constexpr long kLoadPresetTag = 47;
+  static constexpr long kSavePresetTag = 48;
+  static constexpr long kProgramMenuTag = 49;
+  static constexpr long kRecallATag = 50;
+  static constexpr long kRecallBTag = 51;
+  static constexpr long kStoreATag = 52;
+  static constexpr long kStoreBTag = 53;
+  static constexpr CColor kFieldColor{207, 222, 235, 255};
+  static constexpr CColor kTextColor{76, 76, 72, 255};
+
+  // Registers with the effect as its editor and as its program-name link. The
+  // file dialogs start in the process's current working directory.
+  explicit CPresetSystemEditor(AudioEffect* effect);
+  ~CPresetSystemEditor() override;
+
+  // ---- host GUI thread ------------------------------------------------------
+  // Adds the bar to the frame the derived editor has built; false without a
+  // frame or without a program store.
+  bool open(void* ptr) override;
+  // Forgets the bar's controls (the frame owns and deletes them).
+  void close() override;
+  // Hover highlighting of the nine bar buttons.
+  void idle() override;
+
+  // ---- control listener (GUI thread) -----------------------------------------
+  // Acts on the bar's own tags 43 - 53 only.
+  void valueChanged(CDrawContext* context, CControl* control) override;
+  long controlModifierClicked(CDrawContext* context, CControl* control, long button) override;
+  void loadBank() override;
+  void saveBank() override;
+  void loadPreset() override;
+  void savePreset() override;
+  // Previous or next program, limited to 0 - 32 (no wrap-around).
+  void stepProgram(bool next) override;
+
+  // ---- program names ------------------------------------------------------------
+  // A name the effect reports (host rename, memory recall, preset file): the name
+  // field, the current menu entry and entry 0 show it. Whatever thread renamed.
+  void showProgramName(const char* name) override;
+  // The user typed a name: cut to 24 characters, shown and stored.
+  virtual void renameProgram(const char* name);
+  // The user picked program `index` in the menu.
+  virtual void chooseProgram(int index, const char* name);
+
+  // ---- state, for the panel's owner and tests ---------------------------------
+  const qv::files::FileMemory& getFileMemory() const { return fileMemory; }
+  CTextEdit* getNameField() const { return nameField; }
+  COptionMenu* getProgramMenu() const { return programMenu; }
+  CPSRockerSwitch* getProgramStepper() const { return programStepper; }
+  CSaveLoadButton* getSaveBankButton() const { return saveBankButton; }
+  CSaveLoadButton* getLoadBankButton() const { return loadBankButton; }
+  CSaveLoadButton* getSavePresetButton() const { return savePresetButton; }
+  CSaveLoadButton* getLoadPresetButton() const { return loadPresetButton; }
+  CPSOnOffButton* getRecallAButton() const { return recallAButton; }
+  CPSOnOffButton* getRecallBButton() const { return recallBButton; }
+  CPSOnOffButton* getStoreAButton() const { return storeAButton; }
+  CPSOnOffButton* getStoreBButton() const { return storeBButton; }
+
+ protected:
+  // What the file operations update on the bar; each skips a missing control.
+  void setMenuEntry(int entry, const char* name) override;
+  void selectMenuProgram(int program) override;
+  void setNameFieldText(const char* name) override;
+  void* dialogOwnerWindow() override;
+
+  // Null pointers for the bar's controls.
+  void forgetBarControls();
+  // Clears the effect's editor pointer and program-name link, unless the effect
+  // is the one deleting its editor.
+  void unregisterFromEffect();
+
+  // The effect's program store; null when the effect has none.
+  CPresetSystemEffect* programStore = nullptr;
+  // Folder and file names the dialogs start from, kept across close and open.
+  qv::files::FileMemory fileMemory;
+
+  CTextEdit* nameField = nullptr;
+  COptionMenu* programMenu = nullptr;
+  CPSRockerSwitch* programStepper = nullptr;
+  CSaveLoadButton* saveBankButton = nullptr;
+  CSaveLoadButton* loadBankButton = nullptr;
+  CSaveLoadButton* savePresetButton = nullptr;
+  CSaveLoadButton* loadPresetButton = nullptr;
+  CPSOnOffButton* recallAButton = nullptr;
+  CPSOnOffButton* recallBButton = nullptr;
+  CPSOnOffButton* storeAButton = nullptr;
+  CPSOnOffButton* storeBButton = nullptr;
+};

@@ -1,0 +1,96 @@
+// An effect built with the test host's callback, its panel opened through the
+// host's editor calls on the headless back end, and synthetic mouse and key input
+// sent to the panel's frame as the window system would.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "editor/ad_editor.h"
+#include "platform/gui/frame.h"
+#include "platform/gui/headless/headless_window.h"
+#include "plugin/vezi_vaze.h"
+#include "tests/support/vst_host.h"
+
+namespace qvtest {
+
+class EditorFixture : public testing::Test {
+ protected:
+  void SetUp() override {
+    host.beginDirect();
+    effect = new VeziVaze(TestHost::callback());
+    host.endDirect(effect->getAeffect());
+  }
+  void TearDown() override { host.closeEffect(); }
+
+  ADEditor* editor() const { return dynamic_cast<ADEditor*>(effect->getEditor()); }
+
+  // effEditOpen with a stand-in parent (the headless back end has no windows).
+  bool open() { return host.dispatch(effEditOpen, 0, 0, &parentWindow) != 0; }
+  void close() { host.dispatch(effEditClose); }
+  void idle() { host.dispatch(effEditIdle); }
+
+  CFrame* frame() const { return editor() ? editor()->getFrame() : nullptr; }
+  HeadlessWindow* window() const { return static_cast<HeadlessWindow*>(frame()->getPlatformWindow()); }
+
+  void press(long h, long v, long buttons = kLButton) {
+    window()->mousePosition = CPoint(h, v);
+    window()->buttons = buttons;
+    frame()->onMouseDown(CPoint(h, v), buttons, false);
+  }
+  void move(long h, long v, long buttons = kLButton) {
+    window()->mousePosition = CPoint(h, v);
+    window()->buttons = buttons;
+    frame()->onMouseMoved(CPoint(h, v), buttons);
+  }
+  void release(long h, long v) {
+    window()->mousePosition = CPoint(h, v);
+    window()->buttons = 0;
+    frame()->onMouseUp(CPoint(h, v), 0);
+  }
+  void click(long h, long v) {
+    press(h, v);
+    release(h, v);
+  }
+  void drag(CPoint from, CPoint to) {
+    press(from.h, from.v);
+    move(to.h, to.v);
+    release(to.h, to.v);
+  }
+  void hover(long h, long v) {
+    window()->mousePosition = CPoint(h, v);
+    window()->buttons = 0;
+    window()->mouseInside = true;
+  }
+  void key(unsigned char virt, int character = 0) {
+    VstKeyCode code{character, virt, 0};
+    frame()->onKeyDown(code);
+  }
+  void type(const std::string& text) {
+    for (char c : text) key(0, static_cast<unsigned char>(c));
+  }
+
+  static CPoint centreOf(const CRect& r) { return CPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2); }
+
+  std::string programName(int k) const {
+    char n[CProgram::kNameSize];
+    effect->getPrograms()[k].getName(n);
+    return n;
+  }
+
+  // The values the host was sent as automation, in order.
+  std::vector<float> automated(VstInt32 index) const {
+    std::vector<float> out;
+    for (const HostMessage& m : host.messagesWith(audioMasterAutomate))
+      if (m.index == index) out.push_back(m.opt);
+    return out;
+  }
+
+  TestHost host;
+  VeziVaze* effect = nullptr;
+  int parentWindow = 0;
+};
+
+}  // namespace qvtest
