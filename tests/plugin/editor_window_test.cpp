@@ -329,6 +329,8 @@ struct TimeDrag {
   float expected;  // 0.5 + travel on the 1/20 grid: 250 pixels up cover the range
 };
 
+void PrintTo(const TimeDrag& c, std::ostream* os) { *os << c.name; }
+
 class TimeKnobDrag : public EditorWindow, public ::testing::WithParamInterface<TimeDrag> {};
 
 TEST_P(TimeKnobDrag, SendsTheGridValueInsideOneGesture) {
@@ -364,6 +366,8 @@ struct ResetGesture {
   const char* name;
   bool withControl;  // control + click; otherwise a double click
 };
+
+void PrintTo(const ResetGesture& c, std::ostream* os) { *os << c.name; }
 
 class TimeKnobReset : public EditorWindow, public ::testing::WithParamInterface<ResetGesture> {};
 
@@ -409,6 +413,8 @@ struct ProcessClick {
   float after;
 };
 
+void PrintTo(const ProcessClick& c, std::ostream* os) { *os << c.name; }
+
 class ProcessSwitchClick : public EditorWindow, public ::testing::WithParamInterface<ProcessClick> {};
 
 TEST_P(ProcessSwitchClick, SetsTheModeUnderTheMouse) {
@@ -438,15 +444,18 @@ INSTANTIATE_TEST_SUITE_P(Clicks, ProcessSwitchClick,
 TEST_F(EditorWindow, ProgramArrowsStepThroughTheBank) {
   struct Step {
     bool next;
-    int program;  // factory program selected afterwards
+    int program;  // selected afterwards
+    int shows;    // the factory program the live program (0) then holds
   };
-  const Step steps[] = {{true, 1}, {true, 2}, {false, 1}, {false, 0}, {false, 0}};
+  // Program 0 is the live program: selecting it keeps what it holds, a copy of
+  // the program selected before; the previous arrow stops there.
+  const Step steps[] = {{true, 1, 1}, {true, 2, 2}, {false, 1, 1}, {false, 0, 1}, {false, 0, 1}};
   ASSERT_EQ(host.dispatchString(effGetProgramName), "Current");
   ASSERT_TRUE(openEditor());
   ASSERT_TRUE(showsPanel());
   for (const Step& step : steps) {
     SCOPED_TRACE(std::string(step.next ? "next to " : "previous to ") + std::to_string(step.program));
-    const qv::FactoryPreset& preset = qv::kFactoryPresets[step.program];
+    const qv::FactoryPreset& preset = qv::kFactoryPresets[step.shows];
     host.clearMessages();
     click(step.next ? kNextArrow : kPreviousArrow);
     ASSERT_TRUE(idleUntil([&] { return received(audioMasterUpdateDisplay, 0); })) << "no program change";
