@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -497,6 +498,81 @@ TEST_F(EditorWindow, ReopensWithTheParametersOfTheMoment) {
   EXPECT_TRUE(idleUntil([&] { return window->childCount() == 0; }));
   ASSERT_TRUE(openEditor());
   EXPECT_TRUE(showsPanel());
+}
+
+// A host may destroy the effect with its panel still open: the panel's window
+// goes with it, and the module can be unloaded while the host window lives on.
+TEST_F(EditorWindow, ClosingTheEffectTakesTheOpenPanelAway) {
+  ASSERT_TRUE(openEditor());
+  ASSERT_TRUE(showsPanel());
+  host.closeEffect();
+  effect = nullptr;
+  isOpen = false;
+  EXPECT_TRUE(idleUntil([&] { return window->childCount() == 0; })) << "the editor's window outlived the effect";
+  // Input and repaints of the host window after that reach no plug-in code.
+  click(kTimeCentre);
+  idleFor(5);
+  EXPECT_EQ(window->childCount(), 0);
+}
+
+// ---- The meter under audio from another thread ----
+
+const CRect kMeterFace(150, 66, 250, 109);
+
+long differingPixels(const PixelSurface& a, const PixelSurface& b, const CRect& area) {
+  long n = 0;
+  for (long v = area.top; v < area.bottom; ++v)
+    for (long h = area.left; h < area.right; ++h)
+      if (a.pixel(h, v) != b.pixel(h, v)) ++n;
+  return n;
+}
+
+TEST_F(EditorWindow, MeterNeedleFollowsTheAudioThread) {
+  host.dispatch(effSetSampleRate, 0, 0, nullptr, 44100.0f);
+  host.dispatch(effSetBlockSize, 0, 512);
+  host.dispatch(effMainsChanged, 0, 1);
+  ASSERT_TRUE(openEditor());
+  ASSERT_TRUE(showsPanel());
+  // The needle at rest: no audio yet, so no gain reduction; two captures agree.
+  PixelSurface rest, shot;
+  ASSERT_TRUE(idleUntil([&] {
+    PixelSurface a, b;
+    if (!window->capture(a)) return false;
+    idleFor(3);
+    if (!window->capture(b) || differingPixels(a, b, kMeterFace) != 0) return false;
+    rest = a;
+    return true;
+  }));
+
+  // A loud 1 kHz tone, block by block at about the real-time rate.
+  std::atomic<bool> stop{false};
+  std::thread audio([&] {
+    constexpr int kFrames = 512;
+    std::vector<float> left(kFrames), right(kFrames), outLeft(kFrames), outRight(kFrames);
+    float* inputs[2] = {left.data(), right.data()};
+    float* outputs[2] = {outLeft.data(), outRight.data()};
+    long t = 0;
+    while (!stop.load(std::memory_order_relaxed)) {
+      for (int i = 0; i < kFrames; ++i, ++t) left[i] = right[i] = float(0.9 * std::sin(double(t) * 6.283185307179586 * 1000.0 / 44100.0));
+      effect->processReplacing(effect, inputs, outputs, kFrames);
+      std::this_thread::sleep_for(std::chrono::milliseconds(11));
+    }
+  });
+  long moved = 0;
+  const bool rose = idleUntil([&] {
+    if (!window->capture(shot)) return false;
+    moved = differingPixels(rest, shot, kMeterFace);
+    return moved > 50;
+  });
+  if (rose) saveScreenshot("editor_window_meter");
+  stop.store(true, std::memory_order_relaxed);
+  audio.join();
+  EXPECT_TRUE(rose) << "the needle moved " << moved << " pixels";
+
+  // Suspended, the needle goes back to rest.
+  host.dispatch(effMainsChanged, 0, 0);
+  EXPECT_TRUE(idleUntil([&] { return window->capture(shot) && differingPixels(rest, shot, kMeterFace) == 0; }))
+      << differingPixels(rest, shot, kMeterFace) << " pixels still off rest";
 }
 
 }  // namespace

@@ -10,4 +10,9 @@
 # wineboot's own server: let it finish, then start the one that stays.
 wineserver -w
 # It detaches itself; its output must not hold the test's pipes open.
-wineserver -p </dev/null >/dev/null 2>&1
+wineserver -p </dev/null >/dev/null 2>&1 || exit $?
+# The first program on a server starts Wine's services (services.exe,
+# winedevice.exe, ...), which inherit its output and live as long as the server.
+# Start them here, on /dev/null: started by a test, they would keep that test's
+# output pipe open and CTest would wait for it until the end of the run.
+"$@" wineboot </dev/null >/dev/null 2>&1
