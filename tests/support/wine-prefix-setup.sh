@@ -6,6 +6,8 @@
 # race against a server that is shutting down. The cleanup fixture stops the
 # server (wineserver -k). Usage: wine-prefix-setup.sh EMULATOR [ARGS...]
 : "${WINEPREFIX:?WINEPREFIX must name the prefix}"
+# A server left over by an interrupted run would never let `wineserver -w` return.
+wineserver -k 2>/dev/null
 "$@" wineboot -i || exit $?
 # wineboot's own server: let it finish, then start the one that stays.
 wineserver -w
