@@ -280,6 +280,16 @@ TEST_F(PresetBar, OnlyTheButtonUnderTheMouseLightsUp) {
   idle();
   for (bool on : lit()) EXPECT_FALSE(on);
   EXPECT_EQ(bar()->getProgramStepper()->getHighlightedHalf(), CPSRockerSwitch::kNoHalf);
+
+  // While the about screen shows it takes the mouse: no button lights up.
+  hoverAt(kLoadBank);
+  idle();
+  ASSERT_TRUE(bar()->getLoadBankButton()->getHighlight());
+  click(200, 34);
+  ASSERT_NE(frame()->getModalView(), nullptr);
+  hoverAt(kLoadBank);
+  idle();
+  for (bool on : lit()) EXPECT_FALSE(on);
 }
 
 // ---- files -----------------------------------------------------------------------------
