@@ -167,12 +167,24 @@ void CPresetSystemEditor::idle() {
   for (CPSOnOffButton* b : memoryButtons)
     if (b) b->setHighlight(false);
 
+  // The first of the nine (in this order) that is the view under the mouse.
   if (!view) return;
-  for (CSaveLoadButton* b : fileButtons)
-    if (b && view == b) return b->setHighlight(true);
-  if (programStepper && view == programStepper) return programStepper->setHighlight(true, where.h, where.v);
-  for (CPSOnOffButton* b : memoryButtons)
-    if (b && view == b) return b->setHighlight(true);
+  for (CSaveLoadButton* b : fileButtons) {
+    if (b && view == b) {
+      b->setHighlight(true);
+      return;
+    }
+  }
+  if (programStepper && view == programStepper) {
+    programStepper->setHighlight(true, where.h, where.v);
+    return;
+  }
+  for (CPSOnOffButton* b : memoryButtons) {
+    if (b && view == b) {
+      b->setHighlight(true);
+      return;
+    }
+  }
 }
 
 // ---- control listener ------------------------------------------------------------

@@ -395,13 +395,13 @@ TEST_F(EditorFixture, AfterCloseTheEffectsCallsAreHarmlessAndReopenRebuilds) {
 
 TEST_F(EditorFixture, OpenWhileOpenReplacesThePanel) {
   ASSERT_TRUE(open());
-  CFrame* first = frame();
   effect->setParameter(4, 0.15f);
   ASSERT_TRUE(open());
   EXPECT_NE(frame(), nullptr);
   EXPECT_EQ(frame()->getNbViews(), 18);
   EXPECT_FLOAT_EQ(editor()->getTimeKnob()->getValue(), 0.15f);
-  (void)first;
+  close();
+  EXPECT_EQ(frame(), nullptr);
 }
 
 TEST_F(EditorFixture, DeletingTheEditorUnregistersIt) {

@@ -11,6 +11,8 @@
 #include "editor/ad_editor.h"
 #include "platform/gui/frame.h"
 #include "platform/gui/headless/headless_window.h"
+#include "platform/system/memory_settings_store.h"
+#include "platform/system/settings_store.h"
 #include "plugin/vezi_vaze.h"
 #include "tests/support/vst_host.h"
 
@@ -88,6 +90,9 @@ class EditorFixture : public testing::Test {
     return out;
   }
 
+  // The A/B memories and meter preferences stay in this test's memory.
+  qv::system::MemorySettingsStore settings;
+  qv::system::ScopedSettingsStore scopedSettings{settings};
   TestHost host;
   VeziVaze* effect = nullptr;
   int parentWindow = 0;

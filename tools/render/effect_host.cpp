@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/gui/aeffguieditor.h"
+#include "platform/gui/headless/png_writer.h"
 #include "plugin/vezi_vaze.h"
 
 // The module's entry, linked into this program.
@@ -102,6 +104,32 @@ void EffectHost::loadPreset(const qv::files::ProgramRecord& record) {
   const int k = e->getCurrentProgram();
   writeRecord(record, e->getPrograms()[k]);
   e->selectProgram(k);
+}
+
+bool EffectHost::screenshot(const std::string& path, long& width, long& height, std::string& error) {
+  VeziVaze* e = object();
+  auto* editor = e ? dynamic_cast<AEffGUIEditor*>(e->getEditor()) : nullptr;
+  if (!editor || !(effect->flags & effFlagsHasEditor)) {
+    error = "the effect has no panel";
+    return false;
+  }
+  // The window-less back end takes any parent; a host would pass its window here.
+  int parent = 0;
+  if (dispatch(effEditOpen, 0, 0, &parent) != 1 || !editor->getFrame()) {
+    error = "the panel did not open";
+    return false;
+  }
+  dispatch(effEditIdle);
+  const PixelSurface& surface = editor->getFrame()->getSurface();
+  width = surface.getWidth();
+  height = surface.getHeight();
+  const bool written = qv::gui::writePng(surface, path);
+  dispatch(effEditClose);
+  if (!written) {
+    error = "cannot write '" + path + "'";
+    return false;
+  }
+  return true;
 }
 
 void EffectHost::setParameter(int index, float normalised) {

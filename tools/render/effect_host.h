@@ -61,6 +61,12 @@ class EffectHost {
   // read from the effect object behind the record, as the editor reads it.
   double meterGain() const;
 
+  // Opens the effect's editor (effEditOpen; this program links the window-less
+  // back end), lets it draw once (effEditIdle), writes the panel to a PNG and
+  // closes the editor. False with a reason when there is no panel or the file
+  // cannot be written ("cannot write ...").
+  bool screenshot(const std::string& path, long& width, long& height, std::string& error);
+
   // ---- what a host sees --------------------------------------------------
   AEffect* record() const { return effect; }
   VstIntPtr dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr,

@@ -23,6 +23,8 @@ int main(int argc, char** argv) {
       return listPresets(std::cout, std::cerr);
     case Options::Mode::GenerateDemo:
       return generateDemo(options, std::cout, std::cerr);
+    case Options::Mode::Screenshot:
+      return renderScreenshot(options, std::cout, std::cerr);
     case Options::Mode::Render:
       break;
   }

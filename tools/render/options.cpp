@@ -58,6 +58,9 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
     } else if (name == "--generate-demo") {
       options.mode = Options::Mode::GenerateDemo;
       if (!takeValue(options.output)) return false;
+    } else if (name == "--screenshot") {
+      options.mode = Options::Mode::Screenshot;
+      if (!takeValue(options.screenshot)) return false;
     } else if (name == "--preset") {
       if (!takeValue(options.preset)) return false;
     } else if (name == "--preset-file") {
@@ -98,9 +101,8 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
       error = "unexpected file '" + files.front() + "'";
       return false;
     }
-    return true;
-  }
-  if (files.size() != 2) {
+    if (options.mode != Options::Mode::Screenshot) return true;
+  } else if (files.size() != 2) {
     error = files.empty() ? "no input and output file given (see --help)"
                           : files.size() == 1 ? "no output file given" : "more than one input and one output file";
     return false;
@@ -113,6 +115,7 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
     error = "--preset and --bank both choose the bank; use --bank FILE --program N";
     return false;
   }
+  if (options.mode == Options::Mode::Screenshot) return true;
   options.input = files[0];
   options.output = files[1];
   return true;
@@ -129,6 +132,7 @@ int findFactoryProgram(const std::string& nameOrNumber) {
 std::string usageText() {
   return "usage: velmoor-render [options] INPUT OUTPUT\n"
          "       velmoor-render --info | --list-presets | --generate-demo FILE.wav\n"
+         "       velmoor-render --screenshot FILE.png [--preset N] [--set NAME=VALUE ...]\n"
          "\n"
          "Renders INPUT (WAV, AIFF or FLAC; mono or stereo) through Quarn Velmoor into\n"
          "OUTPUT (.wav or .flac, same rate and channels), driving the effect as a host does.\n"
@@ -149,6 +153,8 @@ std::string usageText() {
          "  --info                the effect's identity and parameters as a host sees them\n"
          "  --list-presets        the factory programs with their settings\n"
          "  --generate-demo FILE  write the built-in 20 s test programme\n"
+         "  --screenshot FILE.png the opened panel (400 x 309) as a PNG, showing the program\n"
+         "                        and settings chosen with --preset, --bank, --preset-file, --set\n"
          "\n"
          "Exit codes: 0 done, 2 bad option or value, 3 input problem, 4 output problem,\n"
          "5 the effect refused, 130 interrupted (no output left behind).\n";

@@ -7,11 +7,12 @@
 namespace qvrender {
 
 struct Options {
-  enum class Mode { Render, Info, ListPresets, GenerateDemo, Help };
+  enum class Mode { Render, Info, ListPresets, GenerateDemo, Screenshot, Help };
   Mode mode = Mode::Render;
   std::string input;
   std::string output;
   std::string plot;                   // --gr-plot
+  std::string screenshot;             // --screenshot: PNG of the opened panel
   std::string preset;                 // --preset, as typed
   std::string presetFile;             // --preset-file
   std::string bankFile;               // --bank

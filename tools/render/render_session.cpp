@@ -124,6 +124,53 @@ LoopEnd renderLoop(EffectHost& host, AudioReader& reader, AudioWriter& writer, i
   return LoopEnd::Done;
 }
 
+// The program and settings the command line asks for, read before the effect starts.
+struct ProgramChoice {
+  int program = -1;  // factory program, -1: none asked for
+  std::vector<ParameterSetting> settings;
+  std::vector<qv::files::ProgramRecord> bank;
+  int bankProgram = 0;
+  qv::files::ProgramRecord presetFile;
+};
+
+int readProgramChoice(const Options& options, ProgramChoice& choice, std::ostream& err) {
+  auto fail = [&](const std::string& message, int code) {
+    err << "velmoor-render: " << message << "\n";
+    return code;
+  };
+  if (!options.preset.empty()) {
+    choice.program = findFactoryProgram(options.preset);
+    if (choice.program < 0) return fail("unknown preset '" + options.preset + "' (see --list-presets)", kExitUsage);
+  }
+  for (const std::string& text : options.settings) {
+    ParameterSetting setting;
+    std::string error;
+    if (!parseSetting(text, setting, error)) return fail(error, kExitUsage);
+    choice.settings.push_back(setting);
+  }
+
+  std::string error;
+  if (!options.bankFile.empty()) {
+    if (!readBankFile(options.bankFile, choice.bank, error)) return fail(error, kExitInput);
+    if (!options.bankProgram.empty()) {
+      choice.bankProgram = findBankProgram(choice.bank, options.bankProgram);
+      if (choice.bankProgram < 0)
+        return fail("no program '" + options.bankProgram + "' in the bank '" + options.bankFile + "'", kExitUsage);
+    }
+  }
+  if (!options.presetFile.empty() && !readPresetFile(options.presetFile, choice.presetFile, error))
+    return fail(error, kExitInput);
+  return kExitOk;
+}
+
+// Programs first, then the single settings, as a user would set them on the panel.
+void applyProgramChoice(EffectHost& host, const Options& options, const ProgramChoice& choice) {
+  if (choice.program >= 0) host.selectProgram(choice.program);
+  if (!choice.bank.empty()) host.loadBank(choice.bank, choice.bankProgram);
+  if (!options.presetFile.empty()) host.loadPreset(choice.presetFile);
+  for (const ParameterSetting& s : choice.settings) host.setParameter(s.index, s.normalised);
+}
+
 bool startEffect(EffectHost& host, std::ostream& err) {
   std::string error;
   if (!host.create(error)) {
@@ -142,33 +189,9 @@ int renderFile(const Options& options, std::ostream& out, std::ostream& err) {
   };
 
   // Settings first: a typing error should not cost a render.
-  int program = -1;
-  if (!options.preset.empty()) {
-    program = findFactoryProgram(options.preset);
-    if (program < 0) return fail("unknown preset '" + options.preset + "' (see --list-presets)", kExitUsage);
-  }
-  std::vector<ParameterSetting> settings;
-  for (const std::string& text : options.settings) {
-    ParameterSetting setting;
-    std::string error;
-    if (!parseSetting(text, setting, error)) return fail(error, kExitUsage);
-    settings.push_back(setting);
-  }
-
+  ProgramChoice choice;
+  if (const int code = readProgramChoice(options, choice, err); code != kExitOk) return code;
   std::string error;
-  std::vector<qv::files::ProgramRecord> bank;
-  int bankProgram = 0;
-  if (!options.bankFile.empty()) {
-    if (!readBankFile(options.bankFile, bank, error)) return fail(error, kExitInput);
-    if (!options.bankProgram.empty()) {
-      bankProgram = findBankProgram(bank, options.bankProgram);
-      if (bankProgram < 0)
-        return fail("no program '" + options.bankProgram + "' in the bank '" + options.bankFile + "'", kExitUsage);
-    }
-  }
-  qv::files::ProgramRecord presetFile;
-  if (!options.presetFile.empty() && !readPresetFile(options.presetFile, presetFile, error))
-    return fail(error, kExitInput);
 
   AudioReader reader;
   if (!reader.open(options.input, error)) return fail(error, kExitInput);
@@ -186,10 +209,7 @@ int renderFile(const Options& options, std::ostream& out, std::ostream& err) {
   if (!startEffect(host, err)) return kExitEffect;
   if (options.useDouble && !host.canDoubleReplacing()) return fail("the effect offers no 64-bit processing", kExitEffect);
   if (!host.configure(format.sampleRate, options.block, format.channels, error)) return fail(error, kExitEffect);
-  if (program >= 0) host.selectProgram(program);
-  if (!bank.empty()) host.loadBank(bank, bankProgram);
-  if (!options.presetFile.empty()) host.loadPreset(presetFile);
-  for (const ParameterSetting& s : settings) host.setParameter(s.index, s.normalised);
+  applyProgramChoice(host, options, choice);
   host.start();
 
   AudioWriter writer;
@@ -239,6 +259,28 @@ int renderFile(const Options& options, std::ostream& out, std::ostream& err) {
     out << "  warning         " << writer.clippedSamples()
         << " samples above full scale were clipped by the PCM output; use --bits 32 or less Output\n";
   if (!options.plot.empty()) out << "  plot            " << options.plot << "\n";
+  return kExitOk;
+}
+
+int renderScreenshot(const Options& options, std::ostream& out, std::ostream& err) {
+  ProgramChoice choice;
+  if (const int code = readProgramChoice(options, choice, err); code != kExitOk) return code;
+  EffectHost host;
+  if (!startEffect(host, err)) return kExitEffect;
+  std::string error;
+  if (!host.configure(44100.0, options.block, 2, error)) {
+    err << "velmoor-render: " << error << "\n";
+    return kExitEffect;
+  }
+  applyProgramChoice(host, options, choice);
+  host.start();
+  long width = 0, height = 0;
+  if (!host.screenshot(options.screenshot, width, height, error)) {
+    err << "velmoor-render: " << error << "\n";
+    return error.rfind("cannot write", 0) == 0 ? kExitOutput : kExitEffect;
+  }
+  out << "panel " << width << " x " << height << ", program \"" << host.text(effGetProgramName)
+      << "\": " << soundSettings(host) << " -> " << options.screenshot << "\n";
   return kExitOk;
 }
 

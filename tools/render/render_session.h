@@ -10,6 +10,8 @@
 namespace qvrender {
 
 int renderFile(const Options& options, std::ostream& out, std::ostream& err);
+// The panel opened on the window-less back end, drawn once and saved as a PNG.
+int renderScreenshot(const Options& options, std::ostream& out, std::ostream& err);
 int printInfo(std::ostream& out, std::ostream& err);
 int listPresets(std::ostream& out, std::ostream& err);
 int generateDemo(const Options& options, std::ostream& out, std::ostream& err);
