@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <atomic>
 #include <functional>
-#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -137,10 +136,18 @@ bool onGrid(float value, long frames) {
 
 // ---- The host ----
 
+// One host window for the whole run: a host keeps its window while plug-in
+// panels come and go in it (and under Wine a new top-level window costs
+// seconds). Every test leaves it without a child window.
+qvtest::HostWindow& sharedHostWindow() {
+  static qvtest::HostWindow window(kPanelWidth, kPanelHeight);
+  return window;
+}
+
 class EditorWindow : public ::testing::Test {
  protected:
   void SetUp() override {
-    window = std::make_unique<qvtest::HostWindow>(kPanelWidth, kPanelHeight);
+    window = &sharedHostWindow();
     ASSERT_TRUE(window->isValid()) << window->error();
     ASSERT_TRUE(host.loadModule(QV_PLUGIN_PATH)) << QV_PLUGIN_PATH;
     effect = host.instantiate();
@@ -158,9 +165,19 @@ class EditorWindow : public ::testing::Test {
   }
 
   void TearDown() override {
+    // Whatever a failed test left pressed.
+    window->releaseLeft();
+    window->setControlKey(false);
     if (effect && isOpen) host.dispatch(effEditClose);
     host.closeEffect();
-    window.reset();
+    if (!window->isValid()) return;
+    bool gone = false;
+    for (int i = 0; i < 300 && !gone; ++i) {
+      window->pump();
+      gone = window->childCount() == 0;
+      if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(gone) << "the editor's window outlived the editor";
   }
 
   float parameter(VstInt32 index) { return effect->getParameter(effect, index); }
@@ -294,7 +311,7 @@ class EditorWindow : public ::testing::Test {
 
   qvtest::TestHost host;
   AEffect* effect = nullptr;
-  std::unique_ptr<qvtest::HostWindow> window;
+  qvtest::HostWindow* window = nullptr;
   std::vector<std::pair<int, Pixels>> artwork;
   bool isOpen = false;
 };
@@ -474,6 +491,39 @@ TEST_F(EditorWindow, ProgramArrowsStepThroughTheBank) {
   }
   saveScreenshot("editor_window_program_steps");
 }
+
+// ---- The program name field under the real keyboard ----
+
+struct Rename {
+  const char* name;
+  const char* typed;     // after the name shown, "Current"
+  const char* expected;  // names keep at most 24 characters
+};
+
+void PrintTo(const Rename& c, std::ostream* os) { *os << c.name; }
+
+class NameFieldTyping : public EditorWindow, public ::testing::WithParamInterface<Rename> {};
+
+TEST_P(NameFieldTyping, RenamesTheLiveProgram) {
+  const Rename& c = GetParam();
+  const CPoint kNameField(194, 292);
+  ASSERT_TRUE(openEditor());
+  ASSERT_TRUE(showsPanel());
+  host.clearMessages();
+  click(kNameField);
+  idleFor(5);
+  window->typeText(std::string(c.typed) + "\n");
+  ASSERT_TRUE(idleUntil([&] { return received(audioMasterUpdateDisplay, 0); }))
+      << "no rename; the name is " << host.dispatchString(effGetProgramName);
+  EXPECT_EQ(host.dispatchString(effGetProgramName), c.expected);
+  idleFor(3);
+  saveScreenshot(std::string("editor_window_rename_") + c.name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, NameFieldTyping,
+                         ::testing::Values(Rename{"short", "x1", "Currentx1"},
+                                           Rename{"too_long", "abcdefghijklmnopqrst", "Currentabcdefghijklmnopq"}),
+                         [](const ::testing::TestParamInfo<Rename>& info) { return std::string(info.param.name); });
 
 // ---- Closing and opening again ----
 

@@ -37,12 +37,14 @@ class HostWindow {
   int childCount();
   bool childShown(CPoint& size);
 
-  // Real input through the window system. Positions are clamped to nothing:
-  // a position outside the client area reaches the screen outside it.
+  // Real input through the window system; a position outside the client area
+  // is a position on the screen outside it.
   void moveTo(long h, long v);
   void pressLeft();
   void releaseLeft();
   void setControlKey(bool down);
+  // Types lower-case letters, digits and spaces; '\n' is the Return key.
+  void typeText(const std::string& text);
 
   // What the window shows, as pixels of its client area (the plug-in's child
   // window included); false when it cannot be read.

@@ -117,6 +117,28 @@ void HostWindow::setControlKey(bool down) {
   SendInput(1, &input, sizeof(INPUT));
 }
 
+void HostWindow::typeText(const std::string& text) {
+  for (char c : text) {
+    // Virtual keys: 'A'..'Z' without Shift give lower-case characters.
+    WORD key = 0;
+    if (c == '\n')
+      key = VK_RETURN;
+    else if (c == ' ')
+      key = VK_SPACE;
+    else if (c >= 'a' && c <= 'z')
+      key = WORD('A' + (c - 'a'));
+    else if (c >= '0' && c <= '9')
+      key = WORD(c);
+    else
+      continue;
+    INPUT input[2] = {};
+    input[0].type = input[1].type = INPUT_KEYBOARD;
+    input[0].ki.wVk = input[1].ki.wVk = key;
+    input[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(2, input, sizeof(INPUT));
+  }
+}
+
 bool HostWindow::capture(PixelSurface& out) {
   if (!native_->hwnd) return false;
   // The plug-in draws into its own child window; the host's DC clips it away.

@@ -118,6 +118,18 @@ void HostWindow::setControlKey(bool down) {
   XFlush(native_->display);
 }
 
+void HostWindow::typeText(const std::string& text) {
+  if (!isValid()) return;
+  for (char c : text) {
+    const KeySym sym = c == '\n' ? XK_Return : c == ' ' ? XK_space : KeySym(static_cast<unsigned char>(c));
+    const KeyCode code = XKeysymToKeycode(native_->display, sym);
+    if (!code) continue;
+    XTestFakeKeyEvent(native_->display, code, True, CurrentTime);
+    XTestFakeKeyEvent(native_->display, code, False, CurrentTime);
+  }
+  XFlush(native_->display);
+}
+
 bool HostWindow::capture(PixelSurface& out) {
   if (!isValid()) return false;
   XSync(native_->display, False);
