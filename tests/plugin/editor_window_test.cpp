@@ -167,7 +167,8 @@ class EditorWindow : public ::testing::Test {
   void TearDown() override {
     // Whatever a failed test left pressed.
     window->releaseLeft();
-    window->setControlKey(false);
+    window->setModifier(qvtest::HostWindow::Modifier::kControl, false);
+    window->setModifier(qvtest::HostWindow::Modifier::kShift, false);
     if (effect && isOpen) host.dispatch(effEditClose);
     host.closeEffect();
     if (!window->isValid()) return;
@@ -293,20 +294,24 @@ class EditorWindow : public ::testing::Test {
     window->releaseLeft();
   }
 
-  // Press at `where`, move straight up (dy < 0) or down in ten steps with the
-  // editor idling between them, release.
-  void verticalDrag(const CPoint& where, long dy) {
+  // Press at `where` (with Shift held when `fine`), move straight up (dy < 0)
+  // or down in `steps` moves with the editor idling between them, release.
+  void verticalDrag(const CPoint& where, long dy, bool fine, int steps) {
     window->moveTo(where.h, where.v);
     idleFor(2);
+    if (fine) {
+      window->setModifier(qvtest::HostWindow::Modifier::kShift, true);
+      idleFor(1);
+    }
     window->pressLeft();
     idleFor(2);
-    constexpr int kSteps = 10;
-    for (int i = 1; i <= kSteps; ++i) {
-      window->moveTo(where.h, where.v + dy * i / kSteps);
+    for (int i = 1; i <= steps; ++i) {
+      window->moveTo(where.h, where.v + dy * i / steps);
       idleOnce();
     }
     idleFor(2);
     window->releaseLeft();
+    if (fine) window->setModifier(qvtest::HostWindow::Modifier::kShift, false);
   }
 
   qvtest::TestHost host;
@@ -344,7 +349,9 @@ TEST_F(EditorWindow, WithoutAParentWindowNothingOpens) {
 struct TimeDrag {
   const char* name;
   long dy;         // pixels, negative = up
-  float expected;  // 0.5 + travel on the 1/20 grid: 250 pixels up cover the range
+  bool fine;       // Shift held from before the press
+  int steps;       // moves between press and release
+  float expected;  // 0.5 + travel on the 1/20 grid: 250 pixels up (1000 fine) cover the range
 };
 
 void PrintTo(const TimeDrag& c, std::ostream* os) { *os << c.name; }
@@ -357,7 +364,7 @@ TEST_P(TimeKnobDrag, SendsTheGridValueInsideOneGesture) {
   ASSERT_TRUE(openEditor());
   ASSERT_TRUE(showsPanel());
   host.clearMessages();
-  verticalDrag(kTimeCentre, c.dy);
+  verticalDrag(kTimeCentre, c.dy, c.fine, c.steps);
   ASSERT_TRUE(idleUntil([&] { return received(audioMasterEndEdit, 4); })) << "no end-edit for Time";
   EXPECT_FLOAT_EQ(parameter(4), c.expected);
   EXPECT_TRUE(formsEditGestures(host.messages, 4, 21, c.expected));
@@ -373,9 +380,12 @@ TEST_P(TimeKnobDrag, SendsTheGridValueInsideOneGesture) {
 
 INSTANTIATE_TEST_SUITE_P(
     Drags, TimeKnobDrag,
-    ::testing::Values(TimeDrag{"up_50px", -50, 0.7f},     // d = 100 of 500: +0.2
-                      TimeDrag{"down_30px", 30, 0.4f},    // 0.5 - 0.12 = 0.38, nearest frame 0.4
-                      TimeDrag{"past_the_top", -200, 1.0f}),  // +0.8: held at the end
+    ::testing::Values(TimeDrag{"up_50px", -50, false, 10, 0.7f},        // d = 100 of 500: +0.2
+                      TimeDrag{"down_30px", 30, false, 10, 0.4f},       // 0.5 - 0.12 = 0.38, nearest frame 0.4
+                      TimeDrag{"past_the_top", -200, false, 10, 1.0f},  // +0.8: held at the end
+                      // d = 200 of 2000: +0.1. One move: under Wine the X server's
+                      // idea of the modifiers (no Shift) comes back after a while.
+                      TimeDrag{"fine_up_100px", -100, true, 1, 0.6f}),
     [](const ::testing::TestParamInfo<TimeDrag>& info) { return std::string(info.param.name); });
 
 // ---- Resetting the Time knob to its default ----
@@ -397,12 +407,12 @@ TEST_P(TimeKnobReset, ReturnsToTheDefault) {
   window->moveTo(kTimeCentre.h, kTimeCentre.v);
   idleFor(2);
   if (GetParam().withControl) {
-    window->setControlKey(true);
+    window->setModifier(qvtest::HostWindow::Modifier::kControl, true);
     idleFor(1);
     window->pressLeft();
     window->releaseLeft();
     idleFor(1);
-    window->setControlKey(false);
+    window->setModifier(qvtest::HostWindow::Modifier::kControl, false);
   } else {
     window->pressLeft();
     window->releaseLeft();

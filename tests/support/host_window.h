@@ -42,7 +42,10 @@ class HostWindow {
   void moveTo(long h, long v);
   void pressLeft();
   void releaseLeft();
-  void setControlKey(bool down);
+  // Under Wine, the X server's key map replaces the modifier state whenever the
+  // pointer enters a window: press a modifier after moving into the window.
+  enum class Modifier { kControl, kShift };
+  void setModifier(Modifier key, bool down);
   // Types lower-case letters, digits and spaces; '\n' is the Return key.
   void typeText(const std::string& text);
 

@@ -1,5 +1,5 @@
 // HostWindow on Win32 (under Wine on an Xvfb display in the tests): an
-// overlapped top-level window, input through SetCursorPos and SendInput,
+// overlapped top-level window, input through SendInput,
 // screenshots by BitBlt from the plug-in window's DC into a 32-bit DIB.
 #include <windows.h>
 
@@ -93,14 +93,12 @@ void HostWindow::moveTo(long h, long v) {
   if (!native_->hwnd) return;
   POINT p{LONG(h), LONG(v)};
   ClientToScreen(native_->hwnd, &p);
-  SetCursorPos(p.x, p.y);
-  // An absolute move on the normalised 0..65535 desktop grid lands on the same
-  // pixel and reaches the window as WM_MOUSEMOVE like a real mouse would.
+  // An absolute move on the normalised 0..65535 desktop grid, as a mouse sends it.
   const int w = GetSystemMetrics(SM_CXSCREEN), hgt = GetSystemMetrics(SM_CYSCREEN);
   INPUT input{};
   input.type = INPUT_MOUSE;
-  input.mi.dx = LONG((p.x * 65536LL + w / 2) / w);
-  input.mi.dy = LONG((p.y * 65536LL + hgt / 2) / hgt);
+  input.mi.dx = LONG((p.x * 65536LL + w - 1) / w);
+  input.mi.dy = LONG((p.y * 65536LL + hgt - 1) / hgt);
   input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
   SendInput(1, &input, sizeof(INPUT));
 }
@@ -109,10 +107,10 @@ void HostWindow::pressLeft() { sendMouse(MOUSEEVENTF_LEFTDOWN); }
 
 void HostWindow::releaseLeft() { sendMouse(MOUSEEVENTF_LEFTUP); }
 
-void HostWindow::setControlKey(bool down) {
+void HostWindow::setModifier(Modifier key, bool down) {
   INPUT input{};
   input.type = INPUT_KEYBOARD;
-  input.ki.wVk = VK_CONTROL;
+  input.ki.wVk = key == Modifier::kShift ? VK_SHIFT : VK_CONTROL;
   input.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
   SendInput(1, &input, sizeof(INPUT));
 }

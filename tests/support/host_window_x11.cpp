@@ -111,9 +111,9 @@ void HostWindow::releaseLeft() {
   XFlush(native_->display);
 }
 
-void HostWindow::setControlKey(bool down) {
+void HostWindow::setModifier(Modifier key, bool down) {
   if (!isValid()) return;
-  const KeyCode code = XKeysymToKeycode(native_->display, XK_Control_L);
+  const KeyCode code = XKeysymToKeycode(native_->display, key == Modifier::kShift ? XK_Shift_L : XK_Control_L);
   XTestFakeKeyEvent(native_->display, code, down ? True : False, CurrentTime);
   XFlush(native_->display);
 }
