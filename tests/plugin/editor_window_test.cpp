@@ -7,10 +7,10 @@
 // <build>/screenshots.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <atomic>
 #include <functional>
 #include <string>
 #include <thread>
