@@ -1,0 +1,88 @@
+// The block kernel of the compressor, computed in sub-blocks of up to kSubBlock
+// frames. Only the recursions run frame by frame (drive and gain smoothing, the
+// detector high-passes and power averages in one pass; the envelope in a second;
+// the meter smoother in the third); everything between them - the envelope
+// filter's re-tune with its sine and cosine, the ratio curve, the valve stage,
+// the output gain - is computed for the whole sub-block on vectors.
+//
+// The envelope's ten passes on a rising power are applied as one affine map of
+// the filter history, built per frame on vectors beforehand; the single pass on a
+// falling power is the filter's own expression. Both keep the filter's offsets.
+//
+// Audio thread only; never allocates, locks or calls the system.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/filter_section.h"
+#include "engine/noise.h"
+
+namespace qv {
+
+constexpr int kSubBlock = 64;
+
+// Everything the kernel carries from frame to frame, taken from the engine at the
+// start of a block and given back at its end.
+struct KernelState {
+  double drive;
+  double outputGain;
+  double denormalOffset;
+  double envelope;
+  double meterGain;
+  NoiseGenerator noise;
+  CFilterSection::State highPassL, highPassR, averageA, averageB, envelopeFilter, meterSmoother;
+  double envelopeQ;     // the envelope filter's stored q (used unreduced by the re-tune)
+  double envelopeRate;  // its sample rate
+  double lastFrequency; // the last re-tune's cut-off, unlimited
+};
+
+// Parameter-derived values, read once per sub-block.
+struct KernelSettings {
+  double driveTarget;
+  double outputGainTarget;
+  double timeConstant;
+  int curve;  // 0 - 6
+  bool valve;
+  double valveCeiling;
+  double valveSlope;
+};
+
+// Per-frame values passed between the passes of one sub-block.
+struct alignas(32) KernelScratch {
+  uint32_t noise[2 * kSubBlock];  // generator values, L R per frame
+  double dither[2 * kSubBlock];   // the dither made from them
+  double x[2 * kSubBlock];      // driven and dithered input, interleaved L R
+  double drive[kSubBlock], outputGain[kSubBlock];
+  double power[kSubBlock], averageA[kSubBlock], averageB[kSubBlock];
+  double frequency[kSubBlock];
+  // the envelope filter's coefficients for one pass (b2 = b0)
+  double a1[kSubBlock], a2[kSubBlock], b0[kSubBlock], b1[kSubBlock];
+  // ten passes on a rising power: the stored outputs after pass 10 (r) and 9 (s)
+  // as c_y1 Y1 + c_y2 Y2 + c_x1 X1 + c_x2 X2 + k + q * offset
+  double rY1[kSubBlock], rY2[kSubBlock], rX1[kSubBlock], rX2[kSubBlock], rK[kSubBlock], rQ[kSubBlock];
+  double sY1[kSubBlock], sY2[kSubBlock], sX1[kSubBlock], sX2[kSubBlock], sK[kSubBlock], sQ[kSubBlock];
+  double envelope[kSubBlock];
+  double gain[kSubBlock];
+};
+
+// Runs frames (1 ... kSubBlock) frames. inR may equal inL, outR may equal outL,
+// inputs may be the outputs.
+template <typename Sample>
+using KernelFunction = void (*)(KernelState&, const KernelSettings&, const Sample* inL, const Sample* inR,
+                                Sample* outL, Sample* outR, int frames, KernelScratch&) noexcept;
+
+enum class KernelPath { Sse2, Avx2 };
+
+// Whether this processor and build can run the path.
+bool kernelPathAvailable(KernelPath path) noexcept;
+// The fastest available path.
+KernelPath bestKernelPath() noexcept;
+
+KernelFunction<float> kernelFor(KernelPath path, const float*) noexcept;
+KernelFunction<double> kernelFor(KernelPath path, const double*) noexcept;
+
+// Largest input magnitude the kernel takes; larger finite samples are limited to it,
+// so that no power, gain or output overflows. Non-finite samples read as 0.
+constexpr double kSampleLimit = 1e30;
+
+}  // namespace qv

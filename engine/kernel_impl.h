@@ -1,0 +1,408 @@
+// The kernel's body, included by one translation unit per vector width
+// (kernel_sse2.cpp, kernel_avx2.cpp). See kernel.h for the outline.
+#pragma once
+
+#include <emmintrin.h>
+
+#include "engine/kernel.h"
+#include "engine/simd.h"
+#include "engine/vector_math.h"
+
+namespace qv {
+namespace kernel_detail {
+namespace {  // one copy per kernel translation unit (see simd.h)
+
+constexpr double kTwoPi = 2.0 * 3.14159265358979323846;
+
+// ---- sample access -------------------------------------------------------------
+
+inline __m128d loadFrame(const float* l, const float* r, int i) {
+  return _mm_cvtps_pd(_mm_unpacklo_ps(_mm_load_ss(l + i), _mm_load_ss(r + i)));
+}
+inline __m128d loadFrame(const double* l, const double* r, int i) {
+  return _mm_unpacklo_pd(_mm_load_sd(l + i), _mm_load_sd(r + i));
+}
+// Left first, then right: with outR == outL the right channel is what remains.
+inline void storeFrame(float* l, float* r, int i, __m128d v) {
+  const __m128 f = _mm_cvtpd_ps(v);
+  _mm_store_ss(l + i, f);
+  _mm_store_ss(r + i, _mm_shuffle_ps(f, f, 1));
+}
+inline void storeFrame(double* l, double* r, int i, __m128d v) {
+  _mm_store_sd(l + i, v);
+  _mm_storeh_pd(r + i, v);
+}
+
+// ---- two filter sections side by side (lane 0, lane 1) ------------------------
+
+struct SectionPair {
+  __m128d b0, b1, b2, a1, a2, x1, x2, y0, y1, y2, d;  // y0: last output
+
+  SectionPair(const CFilterSection::State& l, const CFilterSection::State& h)
+      : b0(_mm_set_pd(h.b0, l.b0)),
+        b1(_mm_set_pd(h.b1, l.b1)),
+        b2(_mm_set_pd(h.b2, l.b2)),
+        a1(_mm_set_pd(h.a1, l.a1)),
+        a2(_mm_set_pd(h.a2, l.a2)),
+        x1(_mm_set_pd(h.x1, l.x1)),
+        x2(_mm_set_pd(h.x2, l.x2)),
+        y0(_mm_set_pd(h.y0, l.y0)),
+        y1(_mm_set_pd(h.y1, l.y1)),
+        y2(_mm_set_pd(h.y2, l.y2)),
+        d(_mm_set_pd(h.flipOffset, l.flipOffset)) {}
+
+  // One tick of both, exactly as CFilterSection::tick.
+  __m128d tick(__m128d x, __m128d sign) {
+    d = _mm_xor_pd(d, sign);
+    const __m128d x0 = _mm_add_pd(x, d);
+    __m128d y = _mm_mul_pd(b1, x1);
+    y = _mm_add_pd(y, _mm_mul_pd(b0, x0));
+    y = _mm_add_pd(y, _mm_mul_pd(b2, x2));
+    y = _mm_sub_pd(y, _mm_mul_pd(a1, y1));
+    y = _mm_sub_pd(y, _mm_mul_pd(a2, y2));
+    y0 = y;
+    y2 = y1;
+    x2 = x1;
+    x1 = x0;
+    y1 = _mm_add_pd(y, d);
+    return y;
+  }
+
+  void storeTo(CFilterSection::State& l, CFilterSection::State& h) const {
+    auto put = [](__m128d v, double& lo, double& hi) {
+      _mm_store_sd(&lo, v);
+      _mm_storeh_pd(&hi, v);
+    };
+    put(x1, l.x0, h.x0);  // x0 is the last input, as x1 after the tick
+    put(x1, l.x1, h.x1);
+    put(x2, l.x2, h.x2);
+    put(y0, l.y0, h.y0);
+    put(y1, l.y1, h.y1);
+    put(y2, l.y2, h.y2);
+    put(d, l.flipOffset, h.flipOffset);
+  }
+};
+
+// One scalar section, exactly as CFilterSection::tick.
+struct Section {
+  double b0, b1, b2, a1, a2, x0, x1, x2, y0, y1, y2, d;
+  explicit Section(const CFilterSection::State& s)
+      : b0(s.b0), b1(s.b1), b2(s.b2), a1(s.a1), a2(s.a2), x0(s.x0), x1(s.x1), x2(s.x2), y0(s.y0), y1(s.y1),
+        y2(s.y2), d(s.flipOffset) {}
+  double tick(double x) {
+    d = -d;
+    x0 = x + d;
+    y0 = b1 * x1 + b0 * x0 + b2 * x2 - a1 * y1 - a2 * y2;
+    y2 = y1;
+    x2 = x1;
+    x1 = x0;
+    y1 = y0 + d;
+    return y0;
+  }
+  void storeTo(CFilterSection::State& s) const {
+    s.x0 = x0, s.x1 = x1, s.x2 = x2;
+    s.y0 = y0, s.y1 = y1, s.y2 = y2;
+    s.flipOffset = d;
+  }
+};
+
+// ---- the dither: two generator steps per frame, then the scaling on vectors ------
+
+template <class V>
+inline void ditherPass(NoiseGenerator& noise, int n, KernelScratch& w) {
+  constexpr int W = V::kWidth;
+  const int values = 2 * n;
+#if defined(__AVX2__)
+  // The three registers side by side, each with its own shifts and mask.
+  __m128i s = _mm_set_epi32(0, static_cast<int>(noise.s3), static_cast<int>(noise.s2), static_cast<int>(noise.s1));
+  const __m128i shiftA = _mm_set_epi32(0, 6, 2, 9);
+  const __m128i shiftB = _mm_set_epi32(0, 8, 7, 6);
+  const __m128i shiftC = _mm_set_epi32(0, 17, 20, 13);
+  const __m128i mask = _mm_set_epi32(0, 0x1FFFF, 0xFFFFF, 0x1FFF);
+  for (int i = 0; i < values; ++i) {
+    const __m128i t = _mm_and_si128(_mm_srlv_epi32(_mm_xor_si128(_mm_srlv_epi32(s, shiftA), s), shiftB), mask);
+    s = _mm_xor_si128(t, _mm_sllv_epi32(s, shiftC));
+    const __m128i x = _mm_xor_si128(s, _mm_shuffle_epi32(s, _MM_SHUFFLE(1, 0, 3, 2)));
+    w.noise[i] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_xor_si128(x, _mm_shuffle_epi32(x, _MM_SHUFFLE(2, 3, 0, 1)))));
+  }
+  noise.s1 = static_cast<uint32_t>(_mm_cvtsi128_si32(s));
+  noise.s2 = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(s, 1)));
+  noise.s3 = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(s, 2)));
+#else
+  NoiseGenerator g = noise;
+  for (int i = 0; i < values; ++i) w.noise[i] = g.next();
+  noise = g;
+#endif
+  const V scale(2.3283064365e-10), two(2.0), one(1.0), level(1e-10);
+  for (int i = 0; i < values; i += W) ((V::fromUint32(w.noise + i) * scale * two - one) * level).store(w.dither + i);
+}
+
+// ---- pass 1: smoothing, dither, detector, power averages (frame by frame) -------
+
+template <typename Sample>
+inline void detectorPass(KernelState& st, const KernelSettings& k, const Sample* inL, const Sample* inR, int n,
+                         KernelScratch& w) {
+  const __m128d sign = _mm_set1_pd(-0.0);
+  const __m128d limit = _mm_set1_pd(kSampleLimit);
+  const __m128d negLimit = _mm_set1_pd(-kSampleLimit);
+  const __m128d zero = _mm_setzero_pd();
+  const __m128d targets = _mm_set_pd(k.outputGainTarget, k.driveTarget);
+  const __m128d smoothing = _mm_set1_pd(0.001);
+  const __m128d linkWeight = _mm_set_sd(0.7071);
+
+  __m128d offset = _mm_set1_pd(st.denormalOffset);
+  __m128d gains = _mm_set_pd(st.outputGain, st.drive);  // drive low, output gain high
+  SectionPair highPass(st.highPassL, st.highPassR);
+  SectionPair averages(st.averageA, st.averageB);
+
+  for (int i = 0; i < n; ++i) {
+    offset = _mm_xor_pd(offset, sign);
+    gains = _mm_add_pd(gains, _mm_add_pd(_mm_mul_pd(_mm_sub_pd(targets, gains), smoothing), offset));
+    _mm_store_sd(w.drive + i, gains);
+    _mm_storeh_pd(w.outputGain + i, gains);
+
+    // Non-finite samples read as 0 (x - x is 0 only for finite x); huge ones are limited.
+    __m128d s = loadFrame(inL, inR, i);
+    s = _mm_and_pd(s, _mm_cmpeq_pd(_mm_sub_pd(s, s), zero));
+    s = _mm_min_pd(_mm_max_pd(s, negLimit), limit);
+
+    const __m128d x = _mm_add_pd(_mm_mul_pd(_mm_unpacklo_pd(gains, gains), s), _mm_loadu_pd(w.dither + 2 * i));
+    _mm_storeu_pd(w.x + 2 * i, x);
+
+    const __m128d h = highPass.tick(x, sign);
+    const __m128d h2 = _mm_mul_pd(h, h);
+    const __m128d p = _mm_mul_sd(linkWeight, _mm_add_sd(h2, _mm_unpackhi_pd(h2, h2)));
+    _mm_store_sd(w.power + i, p);
+
+    const __m128d a = averages.tick(_mm_unpacklo_pd(p, p), sign);
+    _mm_store_sd(w.averageA + i, a);
+    _mm_storeh_pd(w.averageB + i, a);
+  }
+
+  _mm_store_sd(&st.denormalOffset, offset);
+  _mm_store_sd(&st.drive, gains);
+  _mm_storeh_pd(&st.outputGain, gains);
+  highPass.storeTo(st.highPassL, st.highPassR);
+  averages.storeTo(st.averageA, st.averageB);
+}
+
+// ---- between the passes: the envelope filter's coefficients and maps (vectors) --
+
+template <class V>
+inline void envelopeMaps(const KernelState& st, const KernelSettings& k, int n, KernelScratch& w) {
+  constexpr int W = V::kWidth;
+  const V floor6(1e-6), c02(0.2), c4(4.0), c1(1.0), c01(0.1), c07(0.7), c2(2.0), cm2(-2.0), half(0.5);
+  const V timeConstant(k.timeConstant);
+  const V fMin(0.001), fMax(0.499 * st.envelopeRate), rate(st.envelopeRate), twoPi(kTwoPi);
+  const V twoQ(2.0 * st.envelopeQ);
+  const V minus(-0.0);
+
+  for (int i = 0; i < n; i += W) {
+    // Programme dependence: fast over slow power average.
+    const V pa = max(V::load(w.averageA + i), floor6);
+    const V pb = max(V::load(w.averageB + i), floor6);
+    const V q = c02 * pa / pb;
+    const V t = c4 * q / (c1 + q) + c01;
+    const V f = c07 * t / timeConstant;
+    f.store(w.frequency + i);
+    const V omega = twoPi * min(max(f, fMin), fMax) / rate;
+
+    V sn, cs;
+    vmath::sinCos(omega, sn, cs);
+    const V alpha = sn / twoQ;
+    const V a0 = c1 + alpha;
+    const V a1 = cm2 * cs / a0;
+    const V a2 = (c1 - alpha) / a0;
+    const V oneMinusCos = c1 - cs;
+    const V b0 = oneMinusCos * half / a0;
+    const V b1 = oneMinusCos / a0;
+    a1.store(w.a1 + i);
+    a2.store(w.a2 + i);
+    b0.store(w.b0 + i);
+    b1.store(w.b1 + i);
+
+    // Ten passes on the same power p: stored outputs Z_j = y_j + d_j follow
+    // Z_j = G_j - a1 Z_(j-1) - a2 Z_(j-2); h is the impulse response of that recursion.
+    const V na1 = a1 ^ minus, na2 = a2 ^ minus;
+    const V h1 = na1;
+    const V h2 = na1 * h1 + na2;
+    const V h3 = na1 * h2 + na2 * h1;
+    const V h4 = na1 * h3 + na2 * h2;
+    const V h5 = na1 * h4 + na2 * h3;
+    const V h6 = na1 * h5 + na2 * h4;
+    const V h7 = na1 * h6 + na2 * h5;
+    const V h8 = na1 * h7 + na2 * h6;
+    const V h9 = na1 * h8 + na2 * h7;
+    const V h10 = na1 * h9 + na2 * h8;
+    const V sum6 = c1 + h1 + h2 + h3 + h4 + h5 + h6;
+    const V sum7 = sum6 + h7;
+
+    // Forcing per pass: the power enters with b0 (pass 1), b0 + b1 (pass 2), all three after.
+    const V b2 = b0;
+    const V b01 = b0 + b1;
+    const V all = b01 + b2;
+    const V p = V::load(w.power + i);
+    (p * (all * sum7 + b01 * h8 + b0 * h9)).store(w.rK + i);
+    (p * (all * sum6 + b01 * h7 + b0 * h8)).store(w.sK + i);
+
+    // The offset f before the frame: passes 1-4 and 9 take -f, 5-8 and 10 take +f, on
+    // their input and on their stored output.
+    const V e1 = (b0 + c1) ^ minus;
+    const V e2 = (b01 + c1) ^ minus;
+    const V e34 = (all + c1) ^ minus;
+    const V e5 = b0 - b1 - b2 + c1;
+    const V e6 = b01 - b2 + c1;
+    const V e78 = all + c1;
+    const V e9 = b1 + b2 - b0 - c1;
+    const V e10 = b0 - b1 + b2 + c1;
+    (h9 * e1 + h8 * e2 + (h7 + h6) * e34 + h5 * e5 + h4 * e6 + (h3 + h2) * e78 + h1 * e9 + e10).store(w.rQ + i);
+    (h8 * e1 + h7 * e2 + (h6 + h5) * e34 + h4 * e5 + h3 * e6 + (h2 + h1) * e78 + e9).store(w.sQ + i);
+
+    // The history before the frame: Y1, Y2 through h, X1 and X2 through passes 1 and 2.
+    h10.store(w.rY1 + i);
+    (na2 * h9).store(w.rY2 + i);
+    (h9 * b1 + h8 * b2).store(w.rX1 + i);
+    (h9 * b2).store(w.rX2 + i);
+    h9.store(w.sY1 + i);
+    (na2 * h8).store(w.sY2 + i);
+    (h8 * b1 + h7 * b2).store(w.sX1 + i);
+    (h8 * b2).store(w.sX2 + i);
+  }
+}
+
+// ---- pass 2: the envelope (frame by frame) ------------------------------------
+
+inline void envelopePass(KernelState& st, int n, KernelScratch& w) {
+  CFilterSection::State& e = st.envelopeFilter;
+  double x1 = e.x1, x2 = e.x2, y1 = e.y1, y2 = e.y2, y0 = e.y0, x0 = e.x0, f = e.flipOffset;
+  double envelope = st.envelope;
+  for (int i = 0; i < n; ++i) {
+    const double p = w.power[i];
+    double out;
+    if (envelope < p) {
+      // Ten passes; the offset is flipped four times, so f is unchanged.
+      const double z10 = w.rY1[i] * y1 + w.rY2[i] * y2 + w.rX1[i] * x1 + w.rX2[i] * x2 + w.rK[i] + w.rQ[i] * f;
+      const double z9 = w.sY1[i] * y1 + w.sY2[i] * y2 + w.sX1[i] * x1 + w.sX2[i] * x2 + w.sK[i] + w.sQ[i] * f;
+      x0 = p + f;
+      x1 = x0;
+      x2 = p - f;
+      y2 = z9;
+      y1 = z10;
+      out = z10 - f;
+    } else {
+      f = -f;
+      x0 = p + f;
+      const double b0 = w.b0[i];
+      out = w.b1[i] * x1 + b0 * x0 + b0 * x2 - w.a1[i] * y1 - w.a2[i] * y2;
+      y2 = y1;
+      x2 = x1;
+      x1 = x0;
+      y1 = out + f;
+    }
+    y0 = out;
+    envelope = out > 0.001 ? out : 0.001;
+    w.envelope[i] = envelope;
+  }
+  e.x0 = x0, e.x1 = x1, e.x2 = x2;
+  e.y0 = y0, e.y1 = y1, e.y2 = y2;
+  e.flipOffset = f;
+  st.envelope = envelope;
+}
+
+// ---- the ratio curves (vectors) -----------------------------------------------
+
+template <class V>
+inline void gainPass(int curve, int n, KernelScratch& w) {
+  constexpr int W = V::kWidth;
+  const V c1(1.0), c12(1.2);
+  for (int i = 0; i < n; i += W) {
+    const V L = sqrt(V::load(w.envelope + i));
+    V g;
+    switch (curve) {
+      case 0:
+        g = V(0.4) + V(0.6) / (c1 + V(0.4) * L);
+        break;
+      case 1:
+        g = V(0.2) + V(0.8) / (c1 + V(0.4) * L);
+        break;
+      case 2:
+        g = (V(0.3) * (V(0.92) * vmath::atan(c12 * L) / c12 + V(0.08) * L) +
+             V(0.7) * (V(0.9) * L / (c1 + V(0.35) * L) + V(0.1) * L)) /
+            L;
+        break;
+      case 3:
+        g = (V(0.65) * (V(0.95) * vmath::atan(c12 * L) / c12 + V(0.05) * L) +
+             V(0.35) * (V(0.05) * L + V(0.95) * L / (c1 + V(0.35) * L))) /
+            L;
+        break;
+      case 4:
+        g = (V(0.97) * vmath::atan(c12 * L) / c12 + V(0.03) * L) / L;
+        break;
+      case 5:
+        g = (V(0.5) * (V(0.982) * vmath::tanh(L) + V(0.018) * L) +
+             V(0.5) * (V(0.982) * vmath::atan(c12 * L) / c12 + V(0.018) * L)) /
+            L;
+        break;
+      default:
+        g = (V(0.99) * vmath::tanh(L) + V(0.01) * L) / L;
+        break;
+    }
+    g.store(w.gain + i);
+  }
+}
+
+// ---- pass 3: gain, valve, output (vectors over interleaved L R) and the meter ---
+
+template <class V, typename Sample>
+inline void outputPass(KernelState& st, const KernelSettings& k, Sample* outL, Sample* outR, int n,
+                       KernelScratch& w) {
+  constexpr int W = V::kWidth;
+  constexpr int kFrames = W / 2;
+  const V one(1.0), zero(0.0);
+  const V ceiling(k.valveCeiling), slope(k.valveSlope), negSlope(-0.64 * k.valveSlope), negScale(-0.64);
+  Section meter(st.meterSmoother);
+  double gain = st.meterGain;
+  alignas(32) double out[W];
+
+  for (int i = 0; i < n; i += kFrames) {
+    const V g = V::loadPairs(w.gain + i);
+    V y = g * V::load(w.x + 2 * i);
+    if (k.valve) {
+      const V positive = ceiling * vmath::atan(slope * y);
+      const V negative = ceiling * vmath::tanh(negSlope * y) / negScale;
+      y = select(greaterEqual(y, zero), positive, negative);
+    }
+    const V inverseDrive = one / V::loadPairs(w.drive + i);
+    const V o = V::loadPairs(w.outputGain + i) * (inverseDrive * y);
+    o.store(out);
+    const int frames = n - i < kFrames ? n - i : kFrames;
+    for (int f = 0; f < frames; ++f) {
+      storeFrame(outL, outR, i + f, _mm_load_pd(out + 2 * f));
+      gain = meter.tick(w.gain[i + f]);
+    }
+  }
+  meter.storeTo(st.meterSmoother);
+  st.meterGain = gain;
+}
+
+// ---- one sub-block ----------------------------------------------------------------
+
+template <class V, typename Sample>
+void runSubBlock(KernelState& st, const KernelSettings& k, const Sample* inL, const Sample* inR, Sample* outL,
+                 Sample* outR, int n, KernelScratch& w) noexcept {
+  constexpr int W = V::kWidth;
+  // Vector passes run to a whole number of vectors; lanes past n hold earlier,
+  // finite values and are never used.
+  const int nv = (n + W - 1) / W * W;
+  ditherPass<V>(st.noise, n, w);
+  detectorPass(st, k, inL, inR, n, w);
+  envelopeMaps<V>(st, k, nv, w);
+  envelopePass(st, n, w);
+  gainPass<V>(k.curve, nv, w);
+  outputPass<V>(st, k, outL, outR, n, w);
+  st.lastFrequency = w.frequency[n - 1];
+}
+
+}  // namespace
+}  // namespace kernel_detail
+}  // namespace qv
