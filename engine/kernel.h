@@ -54,13 +54,9 @@ struct alignas(32) KernelScratch {
   double x[2 * kSubBlock];      // driven and dithered input, interleaved L R
   double drive[kSubBlock], outputGain[kSubBlock];
   double power[kSubBlock], averageA[kSubBlock], averageB[kSubBlock];
-  double frequency[kSubBlock];
+  double inverseDrive[kSubBlock];
   // the envelope filter's coefficients for one pass (b2 = b0)
   double a1[kSubBlock], a2[kSubBlock], b0[kSubBlock], b1[kSubBlock];
-  // ten passes on a rising power: the stored outputs after pass 10 (r) and 9 (s)
-  // as c_y1 Y1 + c_y2 Y2 + c_x1 X1 + c_x2 X2 + k + q * offset
-  double rY1[kSubBlock], rY2[kSubBlock], rX1[kSubBlock], rX2[kSubBlock], rK[kSubBlock], rQ[kSubBlock];
-  double sY1[kSubBlock], sY2[kSubBlock], sX1[kSubBlock], sX2[kSubBlock], sK[kSubBlock], sQ[kSubBlock];
   double envelope[kSubBlock];
   double gain[kSubBlock];
 };

@@ -186,87 +186,96 @@ inline void detectorPass(KernelState& st, const KernelSettings& k, const Sample*
   averages.storeTo(st.averageA, st.averageB);
 }
 
-// ---- between the passes: the envelope filter's coefficients and maps (vectors) --
+// ---- the envelope filter's ten passes on a rising power, as one affine map -------
+//
+// Stored outputs Z_j = y_j + d_j of passes j = 1 ... 10 follow
+// Z_j = G_j - a1 Z_(j-1) - a2 Z_(j-2), with Z_0 = Y1, Z_-1 = Y2 (the history before
+// the frame); h is the impulse response of that recursion. The forcing G_j holds the
+// power p (with b0 in pass 1, b0 + b1 in pass 2, all three after), the history X1, X2
+// (passes 1 and 2), and the offset f of the filter before the frame: passes 1-4 and 9
+// take -f, passes 5-8 and 10 take +f, on their input and on their stored output.
+
+template <class T>
+struct RisingMap {
+  T y1, y2, x1, x2, k, q;  // Z_10 = y1 Y1 + y2 Y2 + x1 X1 + x2 X2 + k + q f
+  T sy1, sy2, sx1, sx2, sk, sq;  // Z_9 likewise
+};
+
+template <class T>
+inline RisingMap<T> risingMap(T a1, T a2, T b0, T b1, T p) {
+  const T zero(0.0), c1(1.0);
+  const T na1 = zero - a1, na2 = zero - a2;
+  const T h1 = na1;
+  const T h2 = na1 * h1 + na2;
+  const T h3 = na1 * h2 + na2 * h1;
+  const T h4 = na1 * h3 + na2 * h2;
+  const T h5 = na1 * h4 + na2 * h3;
+  const T h6 = na1 * h5 + na2 * h4;
+  const T h7 = na1 * h6 + na2 * h5;
+  const T h8 = na1 * h7 + na2 * h6;
+  const T h9 = na1 * h8 + na2 * h7;
+  const T h10 = na1 * h9 + na2 * h8;
+  const T sum6 = c1 + h1 + h2 + h3 + h4 + h5 + h6;
+  const T sum7 = sum6 + h7;
+
+  const T b2 = b0;
+  const T b01 = b0 + b1;
+  const T all = b01 + b2;
+  const T e1 = zero - (b0 + c1);
+  const T e2 = zero - (b01 + c1);
+  const T e34 = zero - (all + c1);
+  const T e5 = b0 - b1 - b2 + c1;
+  const T e6 = b01 - b2 + c1;
+  const T e78 = all + c1;
+  const T e9 = b1 + b2 - b0 - c1;
+  const T e10 = b0 - b1 + b2 + c1;
+
+  RisingMap<T> m;
+  m.y1 = h10;
+  m.y2 = na2 * h9;
+  m.x1 = h9 * b1 + h8 * b2;
+  m.x2 = h9 * b2;
+  m.k = p * (all * sum7 + b01 * h8 + b0 * h9);
+  m.q = h9 * e1 + h8 * e2 + (h7 + h6) * e34 + h5 * e5 + h4 * e6 + (h3 + h2) * e78 + h1 * e9 + e10;
+  m.sy1 = h9;
+  m.sy2 = na2 * h8;
+  m.sx1 = h8 * b1 + h7 * b2;
+  m.sx2 = h8 * b2;
+  m.sk = p * (all * sum6 + b01 * h7 + b0 * h8);
+  m.sq = h8 * e1 + h7 * e2 + (h6 + h5) * e34 + h4 * e5 + h3 * e6 + (h2 + h1) * e78 + e9;
+  return m;
+}
+
+// ---- between the passes: the envelope filter's re-tune (vectors) --------------
 
 template <class V>
-inline void envelopeMaps(const KernelState& st, const KernelSettings& k, int n, KernelScratch& w) {
+inline void envelopeCoefficients(const KernelState& st, const KernelSettings& k, int n, KernelScratch& w) {
   constexpr int W = V::kWidth;
-  const V floor6(1e-6), c02(0.2), c4(4.0), c1(1.0), c01(0.1), c07(0.7), c2(2.0), cm2(-2.0), half(0.5);
-  const V timeConstant(k.timeConstant);
-  const V fMin(0.001), fMax(0.499 * st.envelopeRate), rate(st.envelopeRate), twoPi(kTwoPi);
-  const V twoQ(2.0 * st.envelopeQ);
-  const V minus(-0.0);
+  const V floor6(1e-6), c08(0.8), c02(0.2), c1(1.0), c01(0.1), cm2(-2.0), half(0.5), one(1.0);
+  // omega = 2 pi (0.7 t / timeConstant) / rate, limited as the cut-off is (0.001 Hz ... 0.499 rate)
+  const V omegaPerT(0.7 * kTwoPi / (k.timeConstant * st.envelopeRate));
+  const V omegaMin(kTwoPi * 0.001 / st.envelopeRate), omegaMax(kTwoPi * 0.499);
+  const V inverseTwoQ(1.0 / (2.0 * st.envelopeQ));
 
   for (int i = 0; i < n; i += W) {
-    // Programme dependence: fast over slow power average.
+    // Programme dependence: q = 0.2 pa / pb, t = 4 q / (1 + q) + 0.1.
     const V pa = max(V::load(w.averageA + i), floor6);
     const V pb = max(V::load(w.averageB + i), floor6);
-    const V q = c02 * pa / pb;
-    const V t = c4 * q / (c1 + q) + c01;
-    const V f = c07 * t / timeConstant;
-    f.store(w.frequency + i);
-    const V omega = twoPi * min(max(f, fMin), fMax) / rate;
+    const V t = c08 * pa / (pb + c02 * pa) + c01;
+    const V omega = min(max(t * omegaPerT, omegaMin), omegaMax);
 
     V sn, cs;
     vmath::sinCos(omega, sn, cs);
-    const V alpha = sn / twoQ;
+    // From here on in the filter's own order: the response near DC hangs on the
+    // rounding of 1 - cos and of the quotients.
+    const V alpha = sn * inverseTwoQ;
     const V a0 = c1 + alpha;
-    const V a1 = cm2 * cs / a0;
-    const V a2 = (c1 - alpha) / a0;
+    (cm2 * cs / a0).store(w.a1 + i);
+    ((c1 - alpha) / a0).store(w.a2 + i);
     const V oneMinusCos = c1 - cs;
-    const V b0 = oneMinusCos * half / a0;
-    const V b1 = oneMinusCos / a0;
-    a1.store(w.a1 + i);
-    a2.store(w.a2 + i);
-    b0.store(w.b0 + i);
-    b1.store(w.b1 + i);
-
-    // Ten passes on the same power p: stored outputs Z_j = y_j + d_j follow
-    // Z_j = G_j - a1 Z_(j-1) - a2 Z_(j-2); h is the impulse response of that recursion.
-    const V na1 = a1 ^ minus, na2 = a2 ^ minus;
-    const V h1 = na1;
-    const V h2 = na1 * h1 + na2;
-    const V h3 = na1 * h2 + na2 * h1;
-    const V h4 = na1 * h3 + na2 * h2;
-    const V h5 = na1 * h4 + na2 * h3;
-    const V h6 = na1 * h5 + na2 * h4;
-    const V h7 = na1 * h6 + na2 * h5;
-    const V h8 = na1 * h7 + na2 * h6;
-    const V h9 = na1 * h8 + na2 * h7;
-    const V h10 = na1 * h9 + na2 * h8;
-    const V sum6 = c1 + h1 + h2 + h3 + h4 + h5 + h6;
-    const V sum7 = sum6 + h7;
-
-    // Forcing per pass: the power enters with b0 (pass 1), b0 + b1 (pass 2), all three after.
-    const V b2 = b0;
-    const V b01 = b0 + b1;
-    const V all = b01 + b2;
-    const V p = V::load(w.power + i);
-    (p * (all * sum7 + b01 * h8 + b0 * h9)).store(w.rK + i);
-    (p * (all * sum6 + b01 * h7 + b0 * h8)).store(w.sK + i);
-
-    // The offset f before the frame: passes 1-4 and 9 take -f, 5-8 and 10 take +f, on
-    // their input and on their stored output.
-    const V e1 = (b0 + c1) ^ minus;
-    const V e2 = (b01 + c1) ^ minus;
-    const V e34 = (all + c1) ^ minus;
-    const V e5 = b0 - b1 - b2 + c1;
-    const V e6 = b01 - b2 + c1;
-    const V e78 = all + c1;
-    const V e9 = b1 + b2 - b0 - c1;
-    const V e10 = b0 - b1 + b2 + c1;
-    (h9 * e1 + h8 * e2 + (h7 + h6) * e34 + h5 * e5 + h4 * e6 + (h3 + h2) * e78 + h1 * e9 + e10).store(w.rQ + i);
-    (h8 * e1 + h7 * e2 + (h6 + h5) * e34 + h4 * e5 + h3 * e6 + (h2 + h1) * e78 + e9).store(w.sQ + i);
-
-    // The history before the frame: Y1, Y2 through h, X1 and X2 through passes 1 and 2.
-    h10.store(w.rY1 + i);
-    (na2 * h9).store(w.rY2 + i);
-    (h9 * b1 + h8 * b2).store(w.rX1 + i);
-    (h9 * b2).store(w.rX2 + i);
-    h9.store(w.sY1 + i);
-    (na2 * h8).store(w.sY2 + i);
-    (h8 * b1 + h7 * b2).store(w.sX1 + i);
-    (h8 * b2).store(w.sX2 + i);
+    (oneMinusCos * half / a0).store(w.b0 + i);
+    (oneMinusCos / a0).store(w.b1 + i);
+    (one / V::load(w.drive + i)).store(w.inverseDrive + i);
   }
 }
 
@@ -281,8 +290,9 @@ inline void envelopePass(KernelState& st, int n, KernelScratch& w) {
     double out;
     if (envelope < p) {
       // Ten passes; the offset is flipped four times, so f is unchanged.
-      const double z10 = w.rY1[i] * y1 + w.rY2[i] * y2 + w.rX1[i] * x1 + w.rX2[i] * x2 + w.rK[i] + w.rQ[i] * f;
-      const double z9 = w.sY1[i] * y1 + w.sY2[i] * y2 + w.sX1[i] * x1 + w.sX2[i] * x2 + w.sK[i] + w.sQ[i] * f;
+      const RisingMap<double> m = risingMap(w.a1[i], w.a2[i], w.b0[i], w.b1[i], p);
+      const double z10 = m.y1 * y1 + m.y2 * y2 + m.x1 * x1 + m.x2 * x2 + m.k + m.q * f;
+      const double z9 = m.sy1 * y1 + m.sy2 * y2 + m.sx1 * x1 + m.sx2 * x2 + m.sk + m.sq * f;
       x0 = p + f;
       x1 = x0;
       x2 = p - f;
@@ -318,6 +328,8 @@ inline void gainPass(int curve, int n, KernelScratch& w) {
   for (int i = 0; i < n; i += W) {
     const V L = sqrt(V::load(w.envelope + i));
     V g;
+    // The curves with their constants gathered (equal to the written-out forms up
+    // to rounding).
     switch (curve) {
       case 0:
         g = V(0.4) + V(0.6) / (c1 + V(0.4) * L);
@@ -325,26 +337,23 @@ inline void gainPass(int curve, int n, KernelScratch& w) {
       case 1:
         g = V(0.2) + V(0.8) / (c1 + V(0.4) * L);
         break;
-      case 2:
-        g = (V(0.3) * (V(0.92) * vmath::atan(c12 * L) / c12 + V(0.08) * L) +
-             V(0.7) * (V(0.9) * L / (c1 + V(0.35) * L) + V(0.1) * L)) /
-            L;
+      case 2:  // 0.3 (0.92 atan(1.2 L) / 1.2 + 0.08 L) + 0.7 (0.9 L / (1 + 0.35 L) + 0.1 L), over L
+        g = V(0.3 * 0.92 / 1.2) * vmath::atan(c12 * L) / L + V(0.3 * 0.08 + 0.7 * 0.1) +
+            V(0.7 * 0.9) / (c1 + V(0.35) * L);
         break;
-      case 3:
-        g = (V(0.65) * (V(0.95) * vmath::atan(c12 * L) / c12 + V(0.05) * L) +
-             V(0.35) * (V(0.05) * L + V(0.95) * L / (c1 + V(0.35) * L))) /
-            L;
+      case 3:  // 0.65 (0.95 atan(1.2 L) / 1.2 + 0.05 L) + 0.35 (0.05 L + 0.95 L / (1 + 0.35 L)), over L
+        g = V(0.65 * 0.95 / 1.2) * vmath::atan(c12 * L) / L + V(0.65 * 0.05 + 0.35 * 0.05) +
+            V(0.35 * 0.95) / (c1 + V(0.35) * L);
         break;
-      case 4:
-        g = (V(0.97) * vmath::atan(c12 * L) / c12 + V(0.03) * L) / L;
+      case 4:  // (0.97 atan(1.2 L) / 1.2 + 0.03 L) / L
+        g = V(0.97 / 1.2) * vmath::atan(c12 * L) / L + V(0.03);
         break;
-      case 5:
-        g = (V(0.5) * (V(0.982) * vmath::tanh(L) + V(0.018) * L) +
-             V(0.5) * (V(0.982) * vmath::atan(c12 * L) / c12 + V(0.018) * L)) /
-            L;
+      case 5:  // 0.5 (0.982 tanh L + 0.018 L) + 0.5 (0.982 atan(1.2 L) / 1.2 + 0.018 L), over L
+        g = (V(0.5 * 0.982) * vmath::tanh(L) + V(0.5 * 0.982 / 1.2) * vmath::atan(c12 * L)) / L +
+            V(0.5 * 0.018 + 0.5 * 0.018);
         break;
-      default:
-        g = (V(0.99) * vmath::tanh(L) + V(0.01) * L) / L;
+      default:  // (0.99 tanh L + 0.01 L) / L
+        g = V(0.99) * vmath::tanh(L) / L + V(0.01);
         break;
     }
     g.store(w.gain + i);
@@ -358,8 +367,9 @@ inline void outputPass(KernelState& st, const KernelSettings& k, Sample* outL, S
                        KernelScratch& w) {
   constexpr int W = V::kWidth;
   constexpr int kFrames = W / 2;
-  const V one(1.0), zero(0.0);
-  const V ceiling(k.valveCeiling), slope(k.valveSlope), negSlope(-0.64 * k.valveSlope), negScale(-0.64);
+  const V zero(0.0);
+  const V ceiling(k.valveCeiling), slope(k.valveSlope), negSlope(-0.64 * k.valveSlope);
+  const V negCeiling(k.valveCeiling / -0.64);
   Section meter(st.meterSmoother);
   double gain = st.meterGain;
   alignas(32) double out[W];
@@ -369,11 +379,10 @@ inline void outputPass(KernelState& st, const KernelSettings& k, Sample* outL, S
     V y = g * V::load(w.x + 2 * i);
     if (k.valve) {
       const V positive = ceiling * vmath::atan(slope * y);
-      const V negative = ceiling * vmath::tanh(negSlope * y) / negScale;
+      const V negative = negCeiling * vmath::tanh(negSlope * y);
       y = select(greaterEqual(y, zero), positive, negative);
     }
-    const V inverseDrive = one / V::loadPairs(w.drive + i);
-    const V o = V::loadPairs(w.outputGain + i) * (inverseDrive * y);
+    const V o = V::loadPairs(w.outputGain + i) * (V::loadPairs(w.inverseDrive + i) * y);
     o.store(out);
     const int frames = n - i < kFrames ? n - i : kFrames;
     for (int f = 0; f < frames; ++f) {
@@ -396,11 +405,17 @@ void runSubBlock(KernelState& st, const KernelSettings& k, const Sample* inL, co
   const int nv = (n + W - 1) / W * W;
   ditherPass<V>(st.noise, n, w);
   detectorPass(st, k, inL, inR, n, w);
-  envelopeMaps<V>(st, k, nv, w);
+  envelopeCoefficients<V>(st, k, nv, w);
   envelopePass(st, n, w);
   gainPass<V>(k.curve, nv, w);
   outputPass<V>(st, k, outL, outR, n, w);
-  st.lastFrequency = w.frequency[n - 1];
+  // The last re-tune's cut-off, computed as the filter's own re-tune would.
+  double pa = w.averageA[n - 1], pb = w.averageB[n - 1];
+  if (pa < 1e-6) pa = 1e-6;
+  if (pb < 1e-6) pb = 1e-6;
+  const double q = 0.2 * pa / pb;
+  const double t = 4.0 * q / (1.0 + q) + 0.1;
+  st.lastFrequency = 0.7 * t / k.timeConstant;
 }
 
 }  // namespace

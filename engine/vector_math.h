@@ -16,7 +16,7 @@ namespace {  // one copy per kernel translation unit (see simd.h)
 namespace detail {
 // Evaluates c[0] + t c[1] + ... + t^(n-1) c[n-1] (Horner, highest first).
 template <class V, int N>
-inline V horner(V t, const double (&c)[N]) {
+inline V poly(V t, const double (&c)[N]) {
   V acc = V(c[N - 1]);
   for (int i = N - 2; i >= 0; --i) acc = acc * t + V(c[i]);
   return acc;
@@ -61,8 +61,8 @@ constexpr double kLn2Lo = 4.74932503903167232121e-7;
 template <class V>
 inline void sinCosKernel(V x, V& s, V& c) {
   const V t = x * x;
-  s = x + x * t * horner(t, kSin);
-  c = V(1.0) - (t * V(0.5) - t * t * horner(t, kCos));
+  s = x + x * t * poly(t, kSin);
+  c = V(1.0) - (t * V(0.5) - t * t * poly(t, kCos));
 }
 }  // namespace detail
 
@@ -103,7 +103,7 @@ inline V atan(V x) {
   const V offLo = select(big, V(kPio2Lo), select(mid, V(kPio4Lo), V(0.0)));
   const V r = num / den;
   const V t = r * r;
-  const V result = offHi + (r + (r * t * horner(t, kAtan) + offLo));
+  const V result = offHi + (r + (r * t * poly(t, kAtan) + offLo));
   return result ^ signBit(x);
 }
 
@@ -115,7 +115,7 @@ inline V tanh(V x) {
   const V k = roundNearest(z * V(kInvLn2));
   const V r = (z - k * V(kLn2Hi)) - k * V(kLn2Lo);
   const V r2 = r * r;
-  const V er = r + (r2 * V(0.5) + r2 * r * horner(r, kExpm1));
+  const V er = r + (r2 * V(0.5) + r2 * r * poly(r, kExpm1));
   const V scale = exp2Int(k);
   const V e = scale * er + (scale - V(1.0));
   return (e / (e + V(2.0))) ^ signBit(x);
