@@ -163,7 +163,8 @@ Mismatch runCase(const Case& c, KernelPath path) {
     for (int i = 0; i < n; ++i) {
       for (int ch = 0; ch < (c.mono ? 1 : 2); ++ch) {
         const T fastSample = ch ? fR[i] : fL[i], referenceSample = ch ? rR[i] : rL[i];
-        if (fastSample == referenceSample) continue;  // also Off's copied infinities
+        // Equal, or both NaN: Off copies non-finite input unchanged.
+        if (fastSample == referenceSample || (std::isnan(fastSample) && std::isnan(referenceSample))) continue;
         const double a = fastSample, b = referenceSample;
         double allowed = kTolerance * std::max(1.0, std::fabs(b));
         if (sizeof(T) == sizeof(float))
