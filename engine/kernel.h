@@ -59,6 +59,7 @@ struct alignas(32) KernelScratch {
   double a1[kSubBlock], a2[kSubBlock], b0[kSubBlock], b1[kSubBlock];
   double envelope[kSubBlock];
   double gain[kSubBlock];
+  double out[2 * kSubBlock];  // output, interleaved L R
 };
 
 // Runs frames (1 ... kSubBlock) frames. inR may equal inL, outR may equal outL,

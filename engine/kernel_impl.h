@@ -51,21 +51,24 @@ struct SectionPair {
         y2(_mm_set_pd(h.y2, l.y2)),
         d(_mm_set_pd(h.flipOffset, l.flipOffset)) {}
 
-  // One tick of both, exactly as CFilterSection::tick.
+  // One tick of both: CFilterSection::tick with the sum regrouped so that the
+  // recursion waits for one product and one subtraction per tick,
+  //   y1' = ((b1 x1 + b0 x0 + b2 x2 + d) - a2 y2) - a1 y1,  y0 = y1' - d
+  // (equal to the filter's own order up to rounding).
   __m128d tick(__m128d x, __m128d sign) {
     d = _mm_xor_pd(d, sign);
     const __m128d x0 = _mm_add_pd(x, d);
-    __m128d y = _mm_mul_pd(b1, x1);
-    y = _mm_add_pd(y, _mm_mul_pd(b0, x0));
-    y = _mm_add_pd(y, _mm_mul_pd(b2, x2));
-    y = _mm_sub_pd(y, _mm_mul_pd(a1, y1));
-    y = _mm_sub_pd(y, _mm_mul_pd(a2, y2));
-    y0 = y;
+    __m128d s = _mm_mul_pd(b1, x1);
+    s = _mm_add_pd(s, _mm_mul_pd(b0, x0));
+    s = _mm_add_pd(s, _mm_mul_pd(b2, x2));
+    s = _mm_sub_pd(_mm_add_pd(s, d), _mm_mul_pd(a2, y2));
+    const __m128d stored = _mm_sub_pd(s, _mm_mul_pd(a1, y1));
+    y0 = _mm_sub_pd(stored, d);
     y2 = y1;
     x2 = x1;
     x1 = x0;
-    y1 = _mm_add_pd(y, d);
-    return y;
+    y1 = stored;
+    return y0;
   }
 
   void storeTo(CFilterSection::State& l, CFilterSection::State& h) const {
@@ -171,10 +174,13 @@ inline void detectorPass(KernelState& st, const KernelSettings& k, const Sample*
 
     const __m128d h = highPass.tick(x, sign);
     const __m128d h2 = _mm_mul_pd(h, h);
-    const __m128d p = _mm_mul_sd(linkWeight, _mm_add_sd(h2, _mm_unpackhi_pd(h2, h2)));
-    _mm_store_sd(w.power + i, p);
+    _mm_store_sd(w.power + i, _mm_mul_sd(linkWeight, _mm_add_sd(h2, _mm_unpackhi_pd(h2, h2))));
+  }
 
-    const __m128d a = averages.tick(_mm_unpacklo_pd(p, p), sign);
+  // The power averages in a loop of their own: fewer live values, no spills on the
+  // recursion.
+  for (int i = 0; i < n; ++i) {
+    const __m128d a = averages.tick(_mm_load1_pd(w.power + i), sign);
     _mm_store_sd(w.averageA + i, a);
     _mm_storeh_pd(w.averageB + i, a);
   }
@@ -367,28 +373,30 @@ inline void outputPass(KernelState& st, const KernelSettings& k, Sample* outL, S
                        KernelScratch& w) {
   constexpr int W = V::kWidth;
   constexpr int kFrames = W / 2;
-  const V zero(0.0);
-  const V ceiling(k.valveCeiling), slope(k.valveSlope), negSlope(-0.64 * k.valveSlope);
-  const V negCeiling(k.valveCeiling / -0.64);
-  Section meter(st.meterSmoother);
-  double gain = st.meterGain;
-  alignas(32) double out[W];
-
-  for (int i = 0; i < n; i += kFrames) {
-    const V g = V::loadPairs(w.gain + i);
-    V y = g * V::load(w.x + 2 * i);
-    if (k.valve) {
+  // Gain, valve and output gain on the interleaved pairs: no recursion, so the
+  // processor overlaps the long arc tangent and tanh evaluations of many vectors.
+  if (k.valve) {
+    const V zero(0.0), ceiling(k.valveCeiling), slope(k.valveSlope), negSlope(-0.64 * k.valveSlope);
+    const V negCeiling(k.valveCeiling / -0.64);
+    for (int i = 0; i < n; i += kFrames) {
+      const V y = V::loadPairs(w.gain + i) * V::load(w.x + 2 * i);
       const V positive = ceiling * vmath::atan(slope * y);
       const V negative = negCeiling * vmath::tanh(negSlope * y);
-      y = select(greaterEqual(y, zero), positive, negative);
+      const V v = select(greaterEqual(y, zero), positive, negative);
+      (V::loadPairs(w.outputGain + i) * (V::loadPairs(w.inverseDrive + i) * v)).store(w.out + 2 * i);
     }
-    const V o = V::loadPairs(w.outputGain + i) * (V::loadPairs(w.inverseDrive + i) * y);
-    o.store(out);
-    const int frames = n - i < kFrames ? n - i : kFrames;
-    for (int f = 0; f < frames; ++f) {
-      storeFrame(outL, outR, i + f, _mm_load_pd(out + 2 * f));
-      gain = meter.tick(w.gain[i + f]);
+  } else {
+    for (int i = 0; i < n; i += kFrames) {
+      const V y = V::loadPairs(w.gain + i) * V::load(w.x + 2 * i);
+      (V::loadPairs(w.outputGain + i) * (V::loadPairs(w.inverseDrive + i) * y)).store(w.out + 2 * i);
     }
+  }
+  // The samples, and the meter smoother's recursion.
+  Section meter(st.meterSmoother);
+  double gain = st.meterGain;
+  for (int i = 0; i < n; ++i) {
+    storeFrame(outL, outR, i, _mm_loadu_pd(w.out + 2 * i));
+    gain = meter.tick(w.gain[i]);
   }
   meter.storeTo(st.meterSmoother);
   st.meterGain = gain;

@@ -14,12 +14,24 @@ namespace vmath {
 namespace {  // one copy per kernel translation unit (see simd.h)
 
 namespace detail {
-// Evaluates c[0] + t c[1] + ... + t^(n-1) c[n-1] (Horner, highest first).
-template <class V, int N>
-inline V poly(V t, const double (&c)[N]) {
-  V acc = V(c[N - 1]);
-  for (int i = N - 2; i >= 0; --i) acc = acc * t + V(c[i]);
-  return acc;
+// Evaluates c[0] + t c[1] + ... + t^(n-1) c[n-1] for n = 7 or 11 by Estrin's
+// scheme (pairs, then pairs of pairs with t^2, t^4, t^8): a dependency chain of
+// four steps instead of n, so that many evaluations overlap in the processor.
+template <class V>
+inline V poly(V t, const double (&c)[7]) {
+  const V t2 = t * t;
+  const V t4 = t2 * t2;
+  const V p01 = V(c[0]) + V(c[1]) * t, p23 = V(c[2]) + V(c[3]) * t, p45 = V(c[4]) + V(c[5]) * t;
+  return (p01 + p23 * t2) + (p45 + V(c[6]) * t2) * t4;
+}
+template <class V>
+inline V poly(V t, const double (&c)[11]) {
+  const V t2 = t * t;
+  const V t4 = t2 * t2;
+  const V t8 = t4 * t4;
+  const V p01 = V(c[0]) + V(c[1]) * t, p23 = V(c[2]) + V(c[3]) * t, p45 = V(c[4]) + V(c[5]) * t;
+  const V p67 = V(c[6]) + V(c[7]) * t, p89 = V(c[8]) + V(c[9]) * t;
+  return ((p01 + p23 * t2) + (p45 + p67 * t2) * t4) + (p89 + V(c[10]) * t2) * t8;
 }
 
 // (sin(x) - x) / x^3 as a series in t = x^2, up to x^15: below 1 ulp for |x| <= pi/4.
