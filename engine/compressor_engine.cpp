@@ -64,9 +64,20 @@ void CompressorEngine::copyThrough(const Sample* inL, const Sample* inR, Sample*
     outL[i] = l;
     outR[i] = r;
   }
-  double gain = meterGain.load(std::memory_order_relaxed);
-  for (int32_t i = 0; i < frames; ++i) gain = meterSmoother.tick(1.0);
-  meterGain.store(gain, std::memory_order_relaxed);
+  // The meter's tick on 1.0, inline on a copy of the smoother (CFilterSection::tick's expression).
+  CFilterSection::State m = meterSmoother.getState();
+  for (int32_t i = 0; i < frames; ++i) {
+    const double d = -m.flipOffset;
+    m.flipOffset = d;
+    m.x0 = 1.0 + d;
+    m.y0 = m.b1 * m.x1 + m.b0 * m.x0 + m.b2 * m.x2 - m.a1 * m.y1 - m.a2 * m.y2;
+    m.y2 = m.y1;
+    m.x2 = m.x1;
+    m.x1 = m.x0;
+    m.y1 = m.y0 + d;
+  }
+  meterSmoother.setHistory(m);
+  meterGain.store(m.y0, std::memory_order_relaxed);
 }
 
 template <typename Sample>

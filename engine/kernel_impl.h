@@ -375,29 +375,35 @@ inline void outputPass(KernelState& st, const KernelSettings& k, Sample* outL, S
   constexpr int kFrames = W / 2;
   // Gain, valve and output gain on the interleaved pairs: no recursion, so the
   // processor overlaps the long arc tangent and tanh evaluations of many vectors.
-  if (k.valve) {
-    const V zero(0.0), ceiling(k.valveCeiling), slope(k.valveSlope), negSlope(-0.64 * k.valveSlope);
-    const V negCeiling(k.valveCeiling / -0.64);
-    for (int i = 0; i < n; i += kFrames) {
-      const V y = V::loadPairs(w.gain + i) * V::load(w.x + 2 * i);
-      const V positive = ceiling * vmath::atan(slope * y);
-      const V negative = negCeiling * vmath::tanh(negSlope * y);
-      const V v = select(greaterEqual(y, zero), positive, negative);
-      (V::loadPairs(w.outputGain + i) * (V::loadPairs(w.inverseDrive + i) * v)).store(w.out + 2 * i);
+  // Outputs are written only here, after every input of the sub-block was read.
+  const int whole = n / kFrames * kFrames;
+  const V zero(0.0), ceiling(k.valveCeiling), slope(k.valveSlope), negSlope(-0.64 * k.valveSlope);
+  const V negCeiling(k.valveCeiling / -0.64);
+  for (int i = 0; i < n; i += kFrames) {
+    V y = V::loadPairs(w.gain + i) * V::load(w.x + 2 * i);
+    if (k.valve) {
+      // Arc tangent on the positive half-wave, tanh on the negative one; most
+      // vectors hold one sign only.
+      const V positive = greaterEqual(y, zero);
+      if (all(positive))
+        y = ceiling * vmath::atan(slope * y);
+      else if (!any(positive))
+        y = negCeiling * vmath::tanh(negSlope * y);
+      else
+        y = select(positive, ceiling * vmath::atan(slope * y), negCeiling * vmath::tanh(negSlope * y));
     }
-  } else {
-    for (int i = 0; i < n; i += kFrames) {
-      const V y = V::loadPairs(w.gain + i) * V::load(w.x + 2 * i);
-      (V::loadPairs(w.outputGain + i) * (V::loadPairs(w.inverseDrive + i) * y)).store(w.out + 2 * i);
-    }
+    const V o = V::loadPairs(w.outputGain + i) * (V::loadPairs(w.inverseDrive + i) * y);
+    if (i < whole)
+      storeFrames(o, outL + i, outR + i);
+    else
+      o.store(w.out);
   }
-  // The samples, and the meter smoother's recursion.
+  if (whole < n) storeFrame(outL, outR, n - 1, _mm_loadu_pd(w.out));
+
+  // The meter smoother's recursion.
   Section meter(st.meterSmoother);
   double gain = st.meterGain;
-  for (int i = 0; i < n; ++i) {
-    storeFrame(outL, outR, i, _mm_loadu_pd(w.out + 2 * i));
-    gain = meter.tick(w.gain[i]);
-  }
+  for (int i = 0; i < n; ++i) gain = meter.tick(w.gain[i]);
   meter.storeTo(st.meterSmoother);
   st.meterGain = gain;
 }

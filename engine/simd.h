@@ -56,6 +56,17 @@ inline D2 equal(D2 a, D2 b) { return _mm_cmpeq_pd(a.v, b.v); }
 // mask ? a : b, for masks from the comparisons above.
 inline D2 select(D2 mask, D2 a, D2 b) { return _mm_or_pd(_mm_and_pd(mask.v, a.v), _mm_andnot_pd(mask.v, b.v)); }
 inline bool any(D2 mask) { return _mm_movemask_pd(mask.v) != 0; }
+inline bool all(D2 mask) { return _mm_movemask_pd(mask.v) == 3; }
+// One frame {L, R} to l[0] and r[0], left first: with r == l the right one remains.
+inline void storeFrames(D2 v, float* l, float* r) {
+  const __m128 f = _mm_cvtpd_ps(v.v);
+  _mm_store_ss(l, f);
+  _mm_store_ss(r, _mm_shuffle_ps(f, f, 1));
+}
+inline void storeFrames(D2 v, double* l, double* r) {
+  _mm_store_sd(l, v.v);
+  _mm_storeh_pd(r, v.v);
+}
 inline D2 abs(D2 a) { return _mm_andnot_pd(_mm_set1_pd(-0.0), a.v); }
 inline D2 signBit(D2 a) { return _mm_and_pd(_mm_set1_pd(-0.0), a.v); }
 // Nearest integer of each lane (|a| < 2^31), as a double.
@@ -105,6 +116,19 @@ inline D4 greaterEqual(D4 a, D4 b) { return _mm256_cmp_pd(a.v, b.v, _CMP_GE_OQ);
 inline D4 equal(D4 a, D4 b) { return _mm256_cmp_pd(a.v, b.v, _CMP_EQ_OQ); }
 inline D4 select(D4 mask, D4 a, D4 b) { return _mm256_blendv_pd(b.v, a.v, mask.v); }
 inline bool any(D4 mask) { return _mm256_movemask_pd(mask.v) != 0; }
+inline bool all(D4 mask) { return _mm256_movemask_pd(mask.v) == 15; }
+// Two frames {L0, R0, L1, R1} to l[0..1] and r[0..1], left first.
+inline void storeFrames(D4 v, float* l, float* r) {
+  const __m128 f = _mm256_cvtpd_ps(v.v);
+  const __m128 lr = _mm_shuffle_ps(f, f, _MM_SHUFFLE(3, 1, 2, 0));
+  _mm_storel_pi(reinterpret_cast<__m64*>(l), lr);
+  _mm_storeh_pi(reinterpret_cast<__m64*>(r), lr);
+}
+inline void storeFrames(D4 v, double* l, double* r) {
+  const __m256d lr = _mm256_permute4x64_pd(v.v, _MM_SHUFFLE(3, 1, 2, 0));
+  _mm_storeu_pd(l, _mm256_castpd256_pd128(lr));
+  _mm_storeu_pd(r, _mm256_extractf128_pd(lr, 1));
+}
 inline D4 abs(D4 a) { return _mm256_andnot_pd(_mm256_set1_pd(-0.0), a.v); }
 inline D4 signBit(D4 a) { return _mm256_and_pd(_mm256_set1_pd(-0.0), a.v); }
 inline D4 roundNearest(D4 a) { return _mm256_round_pd(a.v, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC); }
