@@ -1,5 +1,8 @@
 // The kernel's own vector sin, cos, atan and tanh against the C library over the
 // ranges the kernel feeds them, with the largest error in ulp measured and shown.
+// The library is asked in long double and its answer rounded to double; cos
+// beyond pi/4 is asked as -sin(x - pi/2) with pi/2 in two parts, as some
+// libraries (the x87 instruction under mingw, msvcrt) lose digits near its zero.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -52,15 +55,21 @@ D2 evaluate(Fn fn, D2 x) {
 }
 
 double library(Fn fn, double x) {
+  const long double lx = x;
   switch (fn) {
     case Fn::Sin:
-      return std::sin(x);
+      return static_cast<double>(std::sin(lx));
     case Fn::Cos:
-      return std::cos(x);
+      if (std::fabs(x) > 0.78539816339744831) {
+        const long double r = (static_cast<long double>(std::fabs(x)) - 1.57079632679489655800L) -
+                              6.12323399573676588613e-17L;
+        return static_cast<double>(-std::sin(r));
+      }
+      return static_cast<double>(std::cos(lx));
     case Fn::Atan:
-      return std::atan(x);
+      return static_cast<double>(std::atan(lx));
     case Fn::Tanh:
-      return std::tanh(x);
+      return static_cast<double>(std::tanh(lx));
   }
   return x;
 }
