@@ -49,6 +49,7 @@ struct KernelSettings {
 
 // Per-frame values passed between the passes of one sub-block.
 struct alignas(32) KernelScratch {
+  double input[2 * kSubBlock];    // sanitised input, interleaved L R
   uint32_t noise[2 * kSubBlock];  // generator values, L R per frame
   double dither[2 * kSubBlock];   // the dither made from them
   double x[2 * kSubBlock];      // driven and dithered input, interleaved L R

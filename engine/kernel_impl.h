@@ -122,11 +122,18 @@ inline void ditherPass(NoiseGenerator& noise, int n, KernelScratch& w) {
   const __m128i shiftB = _mm_set_epi32(0, 8, 7, 6);
   const __m128i shiftC = _mm_set_epi32(0, 17, 20, 13);
   const __m128i mask = _mm_set_epi32(0, 0x1FFFF, 0xFFFFF, 0x1FFF);
-  for (int i = 0; i < values; ++i) {
+  auto step = [&] {
     const __m128i t = _mm_and_si128(_mm_srlv_epi32(_mm_xor_si128(_mm_srlv_epi32(s, shiftA), s), shiftB), mask);
     s = _mm_xor_si128(t, _mm_sllv_epi32(s, shiftC));
-    const __m128i x = _mm_xor_si128(s, _mm_shuffle_epi32(s, _MM_SHUFFLE(1, 0, 3, 2)));
-    w.noise[i] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_xor_si128(x, _mm_shuffle_epi32(x, _MM_SHUFFLE(2, 3, 0, 1)))));
+    return s;
+  };
+  for (int i = 0; i < values; i += 2) {
+    // Two steps {a1 a2 a3 0}, {b1 b2 b3 0} give the frame's two values a1^a2^a3, b1^b2^b3.
+    const __m128i a = step();
+    const __m128i b = step();
+    const __m128i z = _mm_xor_si128(_mm_unpacklo_epi64(a, b), _mm_unpackhi_epi64(a, b));
+    const __m128i u = _mm_xor_si128(z, _mm_shuffle_epi32(z, _MM_SHUFFLE(2, 3, 0, 1)));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(w.noise + i), _mm_shuffle_epi32(u, _MM_SHUFFLE(3, 1, 2, 0)));
   }
   noise.s1 = static_cast<uint32_t>(_mm_cvtsi128_si32(s));
   noise.s2 = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(s, 1)));
@@ -140,15 +147,30 @@ inline void ditherPass(NoiseGenerator& noise, int n, KernelScratch& w) {
   for (int i = 0; i < values; i += W) ((V::fromUint32(w.noise + i) * scale * two - one) * level).store(w.dither + i);
 }
 
+// ---- the input: read as double, non-finite as 0, huge ones limited (vectors) ----
+
+template <class V, typename Sample>
+inline void inputPass(const Sample* inL, const Sample* inR, int n, KernelScratch& w) {
+  constexpr int W = V::kWidth;
+  const V zero(0.0), limit(kSampleLimit), negLimit(-kSampleLimit);
+  // x - x is 0 only for finite x.
+  auto sanitise = [&](V s) { return min(max(s & equal(s - s, zero), negLimit), limit); };
+  int i = 0;
+  for (; i + W <= n; i += W)
+    storeInterleaved(sanitise(V::loadSamples(inL + i)), sanitise(V::loadSamples(inR + i)), w.input + 2 * i);
+  for (; i < n; ++i) {  // the rest, one frame at a time: never read past the host's buffers
+    const __m128d s = loadFrame(inL, inR, i);
+    _mm_storeu_pd(w.input + 2 * i,
+                  _mm_min_pd(_mm_max_pd(_mm_and_pd(s, _mm_cmpeq_pd(_mm_sub_pd(s, s), _mm_setzero_pd())),
+                                        _mm_set1_pd(-kSampleLimit)),
+                             _mm_set1_pd(kSampleLimit)));
+  }
+}
+
 // ---- pass 1: smoothing, dither, detector, power averages (frame by frame) -------
 
-template <typename Sample>
-inline void detectorPass(KernelState& st, const KernelSettings& k, const Sample* inL, const Sample* inR, int n,
-                         KernelScratch& w) {
+inline void detectorPass(KernelState& st, const KernelSettings& k, int n, KernelScratch& w) {
   const __m128d sign = _mm_set1_pd(-0.0);
-  const __m128d limit = _mm_set1_pd(kSampleLimit);
-  const __m128d negLimit = _mm_set1_pd(-kSampleLimit);
-  const __m128d zero = _mm_setzero_pd();
   const __m128d targets = _mm_set_pd(k.outputGainTarget, k.driveTarget);
   const __m128d smoothing = _mm_set1_pd(0.001);
   const __m128d linkWeight = _mm_set_sd(0.7071);
@@ -164,10 +186,7 @@ inline void detectorPass(KernelState& st, const KernelSettings& k, const Sample*
     _mm_store_sd(w.drive + i, gains);
     _mm_storeh_pd(w.outputGain + i, gains);
 
-    // Non-finite samples read as 0 (x - x is 0 only for finite x); huge ones are limited.
-    __m128d s = loadFrame(inL, inR, i);
-    s = _mm_and_pd(s, _mm_cmpeq_pd(_mm_sub_pd(s, s), zero));
-    s = _mm_min_pd(_mm_max_pd(s, negLimit), limit);
+    const __m128d s = _mm_loadu_pd(w.input + 2 * i);
 
     const __m128d x = _mm_add_pd(_mm_mul_pd(_mm_unpacklo_pd(gains, gains), s), _mm_loadu_pd(w.dither + 2 * i));
     _mm_storeu_pd(w.x + 2 * i, x);
@@ -291,33 +310,41 @@ inline void envelopePass(KernelState& st, int n, KernelScratch& w) {
   CFilterSection::State& e = st.envelopeFilter;
   double x1 = e.x1, x2 = e.x2, y1 = e.y1, y2 = e.y2, y0 = e.y0, x0 = e.x0, f = e.flipOffset;
   double envelope = st.envelope;
-  for (int i = 0; i < n; ++i) {
-    const double p = w.power[i];
-    double out;
-    if (envelope < p) {
-      // Ten passes; the offset is flipped four times, so f is unchanged.
-      const RisingMap<double> m = risingMap(w.a1[i], w.a2[i], w.b0[i], w.b1[i], p);
-      const double z10 = m.y1 * y1 + m.y2 * y2 + m.x1 * x1 + m.x2 * x2 + m.k + m.q * f;
-      const double z9 = m.sy1 * y1 + m.sy2 * y2 + m.sx1 * x1 + m.sx2 * x2 + m.sk + m.sq * f;
-      x0 = p + f;
-      x1 = x0;
-      x2 = p - f;
-      y2 = z9;
-      y1 = z10;
-      out = z10 - f;
-    } else {
+  int i = 0;
+  while (i < n) {
+    // Falling (or steady) power: one pass, as CFilterSection::tick. A tight loop of
+    // its own, left at the first rising frame, keeps its state in registers.
+    for (; i < n; ++i) {
+      const double p = w.power[i];
+      if (envelope < p) break;
       f = -f;
       x0 = p + f;
       const double b0 = w.b0[i];
-      out = w.b1[i] * x1 + b0 * x0 + b0 * x2 - w.a1[i] * y1 - w.a2[i] * y2;
+      const double out = w.b1[i] * x1 + b0 * x0 + b0 * x2 - w.a1[i] * y1 - w.a2[i] * y2;
       y2 = y1;
       x2 = x1;
       x1 = x0;
       y1 = out + f;
+      y0 = out;
+      envelope = out > 0.001 ? out : 0.001;
+      w.envelope[i] = envelope;
     }
+    if (i == n) break;
+    // Rising power: ten passes; the offset is flipped four times, so f stays.
+    const double p = w.power[i];
+    const RisingMap<double> m = risingMap(w.a1[i], w.a2[i], w.b0[i], w.b1[i], p);
+    const double z10 = m.y1 * y1 + m.y2 * y2 + m.x1 * x1 + m.x2 * x2 + m.k + m.q * f;
+    const double z9 = m.sy1 * y1 + m.sy2 * y2 + m.sx1 * x1 + m.sx2 * x2 + m.sk + m.sq * f;
+    x0 = p + f;
+    x1 = x0;
+    x2 = p - f;
+    y2 = z9;
+    y1 = z10;
+    const double out = z10 - f;
     y0 = out;
     envelope = out > 0.001 ? out : 0.001;
     w.envelope[i] = envelope;
+    ++i;
   }
   e.x0 = x0, e.x1 = x1, e.x2 = x2;
   e.y0 = y0, e.y1 = y1, e.y2 = y2;
@@ -417,8 +444,9 @@ void runSubBlock(KernelState& st, const KernelSettings& k, const Sample* inL, co
   // Vector passes run to a whole number of vectors; lanes past n hold earlier,
   // finite values and are never used.
   const int nv = (n + W - 1) / W * W;
+  inputPass<V>(inL, inR, n, w);
   ditherPass<V>(st.noise, n, w);
-  detectorPass(st, k, inL, inR, n, w);
+  detectorPass(st, k, n, w);
   envelopeCoefficients<V>(st, k, nv, w);
   envelopePass(st, n, w);
   gainPass<V>(k.curve, nv, w);

@@ -32,6 +32,11 @@ struct D2 {
   void store(double* p) const { _mm_storeu_pd(p, v); }
   // {p[0], p[0]}: one frame's value for both channels of an interleaved pair.
   static D2 loadPairs(const double* p) { return _mm_load1_pd(p); }
+  // Two consecutive samples.
+  static D2 loadSamples(const float* p) {
+    return _mm_cvtps_pd(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(p))));
+  }
+  static D2 loadSamples(const double* p) { return _mm_loadu_pd(p); }
   // Unsigned 32-bit integers, exactly.
   static D2 fromUint32(const uint32_t* p) {
     const __m128i flipped = _mm_xor_si128(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), _mm_set1_epi32(INT32_MIN));
@@ -57,6 +62,11 @@ inline D2 equal(D2 a, D2 b) { return _mm_cmpeq_pd(a.v, b.v); }
 inline D2 select(D2 mask, D2 a, D2 b) { return _mm_or_pd(_mm_and_pd(mask.v, a.v), _mm_andnot_pd(mask.v, b.v)); }
 inline bool any(D2 mask) { return _mm_movemask_pd(mask.v) != 0; }
 inline bool all(D2 mask) { return _mm_movemask_pd(mask.v) == 3; }
+// {l0, r0, l1, r1} to out[0..3].
+inline void storeInterleaved(D2 l, D2 r, double* out) {
+  _mm_storeu_pd(out, _mm_unpacklo_pd(l.v, r.v));
+  _mm_storeu_pd(out + 2, _mm_unpackhi_pd(l.v, r.v));
+}
 // One frame {L, R} to l[0] and r[0], left first: with r == l the right one remains.
 inline void storeFrames(D2 v, float* l, float* r) {
   const __m128 f = _mm_cvtpd_ps(v.v);
@@ -94,6 +104,8 @@ struct D4 {
   static D4 loadPairs(const double* p) {
     return _mm256_permute4x64_pd(_mm256_castpd128_pd256(_mm_loadu_pd(p)), 0x50);
   }
+  static D4 loadSamples(const float* p) { return _mm256_cvtps_pd(_mm_loadu_ps(p)); }
+  static D4 loadSamples(const double* p) { return _mm256_loadu_pd(p); }
   static D4 fromUint32(const uint32_t* p) {
     const __m128i flipped = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), _mm_set1_epi32(INT32_MIN));
     return _mm256_add_pd(_mm256_cvtepi32_pd(flipped), _mm256_set1_pd(2147483648.0));
@@ -117,6 +129,12 @@ inline D4 equal(D4 a, D4 b) { return _mm256_cmp_pd(a.v, b.v, _CMP_EQ_OQ); }
 inline D4 select(D4 mask, D4 a, D4 b) { return _mm256_blendv_pd(b.v, a.v, mask.v); }
 inline bool any(D4 mask) { return _mm256_movemask_pd(mask.v) != 0; }
 inline bool all(D4 mask) { return _mm256_movemask_pd(mask.v) == 15; }
+// {l0, r0, l1, r1, l2, r2, l3, r3} to out[0..7].
+inline void storeInterleaved(D4 l, D4 r, double* out) {
+  const __m256d lo = _mm256_unpacklo_pd(l.v, r.v), hi = _mm256_unpackhi_pd(l.v, r.v);
+  _mm256_storeu_pd(out, _mm256_permute2f128_pd(lo, hi, 0x20));
+  _mm256_storeu_pd(out + 4, _mm256_permute2f128_pd(lo, hi, 0x31));
+}
 // Two frames {L0, R0, L1, R1} to l[0..1] and r[0..1], left first.
 inline void storeFrames(D4 v, float* l, float* r) {
   const __m128 f = _mm256_cvtpd_ps(v.v);
