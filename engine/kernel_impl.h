@@ -86,20 +86,22 @@ struct SectionPair {
   }
 };
 
-// One scalar section, exactly as CFilterSection::tick.
+// One scalar section (the meter smoother).
 struct Section {
   double b0, b1, b2, a1, a2, x0, x1, x2, y0, y1, y2, d;
   explicit Section(const CFilterSection::State& s)
       : b0(s.b0), b1(s.b1), b2(s.b2), a1(s.a1), a2(s.a2), x0(s.x0), x1(s.x1), x2(s.x2), y0(s.y0), y1(s.y1),
         y2(s.y2), d(s.flipOffset) {}
+  // CFilterSection::tick, regrouped as in SectionPair::tick.
   double tick(double x) {
     d = -d;
     x0 = x + d;
-    y0 = b1 * x1 + b0 * x0 + b2 * x2 - a1 * y1 - a2 * y2;
+    const double stored = ((b1 * x1 + b0 * x0 + b2 * x2 + d) - a2 * y2) - a1 * y1;
+    y0 = stored - d;
     y2 = y1;
     x2 = x1;
     x1 = x0;
-    y1 = y0 + d;
+    y1 = stored;
     return y0;
   }
   void storeTo(CFilterSection::State& s) const {
@@ -312,7 +314,8 @@ inline void envelopePass(KernelState& st, int n, KernelScratch& w) {
   double envelope = st.envelope;
   int i = 0;
   while (i < n) {
-    // Falling (or steady) power: one pass, as CFilterSection::tick. A tight loop of
+    // Falling (or steady) power: one pass, as CFilterSection::tick and in its order
+    // (which of one or ten passes follows hangs on the envelope's last bits). A tight loop of
     // its own, left at the first rising frame, keeps its state in registers.
     for (; i < n; ++i) {
       const double p = w.power[i];
