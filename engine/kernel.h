@@ -1,13 +1,14 @@
 // The block kernel of the compressor, computed in sub-blocks of up to kSubBlock
-// frames. Only the recursions run frame by frame (drive and gain smoothing, the
-// detector high-passes and power averages in one pass; the envelope in a second;
-// the meter smoother in the third); everything between them - the envelope
-// filter's re-tune with its sine and cosine, the ratio curve, the valve stage,
-// the output gain - is computed for the whole sub-block on vectors.
+// frames. Only the recursions run frame by frame (the dither generator; the drive
+// and gain smoothing with the detector high-passes; the power averages; the
+// envelope; the meter smoother), each in a short loop of its own; everything
+// between them - input limiting, the envelope filter's re-tune with its sine and
+// cosine, the ratio curve, the valve stage, the output gain - is computed for the
+// whole sub-block on vectors (simd.h, vector_math.h).
 //
-// The envelope's ten passes on a rising power are applied as one affine map of
-// the filter history, built per frame on vectors beforehand; the single pass on a
-// falling power is the filter's own expression. Both keep the filter's offsets.
+// On a rising power the envelope filter's ten passes are applied as one affine map
+// of its history (kernel_impl.h, risingMap); the single pass on a falling power is
+// the filter's own expression in its own order. Both keep the filter's offsets.
 //
 // Audio thread only; never allocates, locks or calls the system.
 #pragma once

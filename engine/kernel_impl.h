@@ -299,9 +299,10 @@ inline void envelopeCoefficients(const KernelState& st, const KernelSettings& k,
     const V a0 = c1 + alpha;
     (cm2 * cs / a0).store(w.a1 + i);
     ((c1 - alpha) / a0).store(w.a2 + i);
-    const V oneMinusCos = c1 - cs;
-    (oneMinusCos * half / a0).store(w.b0 + i);
-    (oneMinusCos / a0).store(w.b1 + i);
+    // b0 = (1 - cos) / 2 / a0 is exactly half of b1: halving commutes with rounding.
+    const V b1 = (c1 - cs) / a0;
+    b1.store(w.b1 + i);
+    (b1 * half).store(w.b0 + i);
     (one / V::load(w.drive + i)).store(w.inverseDrive + i);
   }
 }
@@ -373,14 +374,18 @@ inline void gainPass(int curve, int n, KernelScratch& w) {
       case 1:
         g = V(0.2) + V(0.8) / (c1 + V(0.4) * L);
         break;
-      case 2:  // 0.3 (0.92 atan(1.2 L) / 1.2 + 0.08 L) + 0.7 (0.9 L / (1 + 0.35 L) + 0.1 L), over L
-        g = V(0.3 * 0.92 / 1.2) * vmath::atan(c12 * L) / L + V(0.3 * 0.08 + 0.7 * 0.1) +
-            V(0.7 * 0.9) / (c1 + V(0.35) * L);
+      case 2: {  // 0.3 (0.92 atan(1.2 L) / 1.2 + 0.08 L) + 0.7 (0.9 L / (1 + 0.35 L) + 0.1 L), over L
+        const V d = c1 + V(0.35) * L;  // the two quotients over one divisor
+        g = (V(0.3 * 0.92 / 1.2) * vmath::atan(c12 * L) * d + V(0.7 * 0.9) * L) / (L * d) +
+            V(0.3 * 0.08 + 0.7 * 0.1);
         break;
-      case 3:  // 0.65 (0.95 atan(1.2 L) / 1.2 + 0.05 L) + 0.35 (0.05 L + 0.95 L / (1 + 0.35 L)), over L
-        g = V(0.65 * 0.95 / 1.2) * vmath::atan(c12 * L) / L + V(0.65 * 0.05 + 0.35 * 0.05) +
-            V(0.35 * 0.95) / (c1 + V(0.35) * L);
+      }
+      case 3: {  // 0.65 (0.95 atan(1.2 L) / 1.2 + 0.05 L) + 0.35 (0.05 L + 0.95 L / (1 + 0.35 L)), over L
+        const V d = c1 + V(0.35) * L;
+        g = (V(0.65 * 0.95 / 1.2) * vmath::atan(c12 * L) * d + V(0.35 * 0.95) * L) / (L * d) +
+            V(0.65 * 0.05 + 0.35 * 0.05);
         break;
+      }
       case 4:  // (0.97 atan(1.2 L) / 1.2 + 0.03 L) / L
         g = V(0.97 / 1.2) * vmath::atan(c12 * L) / L + V(0.03);
         break;

@@ -14,7 +14,7 @@ namespace vmath {
 namespace {  // one copy per kernel translation unit (see simd.h)
 
 namespace detail {
-// Evaluates c[0] + t c[1] + ... + t^(n-1) c[n-1] for n = 7 or 11 by Estrin's
+// Evaluates c[0] + t c[1] + ... + t^(n-1) c[n-1] for n = 7, 9, 10 or 11 by Estrin's
 // scheme (pairs, then pairs of pairs with t^2, t^4, t^8): a dependency chain of
 // four steps instead of n, so that many evaluations overlap in the processor.
 template <class V>
@@ -23,6 +23,22 @@ inline V poly(V t, const double (&c)[7]) {
   const V t4 = t2 * t2;
   const V p01 = V(c[0]) + V(c[1]) * t, p23 = V(c[2]) + V(c[3]) * t, p45 = V(c[4]) + V(c[5]) * t;
   return (p01 + p23 * t2) + (p45 + V(c[6]) * t2) * t4;
+}
+template <class V>
+inline V poly(V t, const double (&c)[9]) {
+  const V t2 = t * t;
+  const V t4 = t2 * t2;
+  const V p01 = V(c[0]) + V(c[1]) * t, p23 = V(c[2]) + V(c[3]) * t, p45 = V(c[4]) + V(c[5]) * t;
+  const V p67 = V(c[6]) + V(c[7]) * t;
+  return ((p01 + p23 * t2) + (p45 + p67 * t2) * t4) + V(c[8]) * (t4 * t4);
+}
+template <class V>
+inline V poly(V t, const double (&c)[10]) {
+  const V t2 = t * t;
+  const V t4 = t2 * t2;
+  const V p01 = V(c[0]) + V(c[1]) * t, p23 = V(c[2]) + V(c[3]) * t, p45 = V(c[4]) + V(c[5]) * t;
+  const V p67 = V(c[6]) + V(c[7]) * t, p89 = V(c[8]) + V(c[9]) * t;
+  return ((p01 + p23 * t2) + (p45 + p67 * t2) * t4) + p89 * (t4 * t4);
 }
 template <class V>
 inline V poly(V t, const double (&c)[11]) {
@@ -46,16 +62,15 @@ inline constexpr double kCos[] = {
 };
 // (atan(r) - r) / r^3 in t = r^2 on 0 <= t <= tan^2(pi/8).
 inline constexpr double kAtan[] = {
-    -0.333333333333333301597, 0.199999999999955206778,  -0.142857142846665429225, 0.111111110152563617275,
-    -0.0909090457812390189048, 0.0769218319082608656369, -0.066645114473819480001, 0.0585814891280220988165,
-    -0.0508544973794025986132, 0.0392316582955871913028, -0.0191768871190622589893,
+    -0.333333333333332462497,  0.199999999998984081297, -0.142857142660966179172, 0.111111096365343614425,
+    -0.0909085255717604935672, 0.0769105515839314925804, -0.0664961369529166934457, 0.0573633216590764250884,
+    -0.0448333462227288607997, 0.0227505269933616720839,
 };
 // (expm1(r) - r - r^2/2) / r^3 on |r| <= ln(2)/2.
 inline constexpr double kExpm1[] = {
-    0.166666666666666666667,     0.0416666666666666697546,   0.00833333333333333353916,
-    0.00138888888888837483046,   0.000198412698412664147585, 0.0000248015873255477412163,
-    0.00000275573192399570983808, 2.75572736431102953278e-7, 2.50520780023294559847e-8,
-    2.09146869680868772326e-9,   1.60843278839526020527e-10,
+    0.166666666666666666667,   0.0416666666666513550254,   0.00833333333333215574798,
+    0.00138888889058815424973, 0.000198412698543386114091, 0.0000248015363886907678144,
+    0.00000275572800670169795884, 2.7613806861538288093e-7, 2.50955546771111109704e-8,
 };
 
 constexpr double kPio4 = 0.785398163397448309616;
