@@ -414,13 +414,18 @@ inline void outputPass(KernelState& st, const KernelSettings& k, Sample* outL, S
   const int whole = n / kFrames * kFrames;
   const V zero(0.0), ceiling(k.valveCeiling), slope(k.valveSlope), negSlope(-0.64 * k.valveSlope);
   const V negCeiling(k.valveCeiling / -0.64);
+  const V tiny(1.0 / 268435456.0);  // 2^-28
   for (int i = 0; i < n; i += kFrames) {
     V y = V::loadPairs(w.gain + i) * V::load(w.x + 2 * i);
     if (k.valve) {
       // Arc tangent on the positive half-wave, tanh on the negative one; most
       // vectors hold one sign only.
       const V positive = greaterEqual(y, zero);
-      if (all(positive))
+      if (all(lessThan(abs(slope * y), tiny)))
+        // Both half-waves are linear here to the last bit (atan z and tanh z round to z
+        // below 2^-27): silence and the dither take this way, whatever their signs.
+        y = select(positive, ceiling * (slope * y), negCeiling * (negSlope * y));
+      else if (all(positive))
         y = ceiling * vmath::atan(slope * y);
       else if (!any(positive))
         y = negCeiling * vmath::tanh(negSlope * y);
