@@ -27,7 +27,7 @@ Clear-double=$ours:double:p0=0.5
 Off-float=$ours:float:p0=0
 Off-double=$ours:double:p0=0
 ZamCompX2-4.1=$zam:float
-LSP-Compressor-Stereo=$lsp:float"
+LSP-Compressor-Stereo-1.2.5=$lsp:float"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
