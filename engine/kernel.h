@@ -53,7 +53,7 @@ struct alignas(32) KernelScratch {
   double input[2 * kSubBlock];    // sanitised input, interleaved L R
   uint32_t noise[2 * kSubBlock];  // generator values, L R per frame
   double dither[2 * kSubBlock];   // the dither made from them
-  double x[2 * kSubBlock];      // driven and dithered input, interleaved L R
+  double xL[kSubBlock], xR[kSubBlock];  // driven and dithered input
   double drive[kSubBlock], outputGain[kSubBlock];
   double power[kSubBlock], averageA[kSubBlock], averageB[kSubBlock];
   double inverseDrive[kSubBlock];
@@ -61,7 +61,7 @@ struct alignas(32) KernelScratch {
   double a1[kSubBlock], a2[kSubBlock], b0[kSubBlock], b1[kSubBlock];
   double envelope[kSubBlock];
   double gain[kSubBlock];
-  double out[2 * kSubBlock];  // output, interleaved L R
+  double out[kSubBlock];  // one channel's output
 };
 
 // Runs frames (1 ... kSubBlock) frames. inR may equal inL, outR may equal outL,

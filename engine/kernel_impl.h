@@ -191,7 +191,8 @@ inline void detectorPass(KernelState& st, const KernelSettings& k, int n, Kernel
     const __m128d s = _mm_loadu_pd(w.input + 2 * i);
 
     const __m128d x = _mm_add_pd(_mm_mul_pd(_mm_unpacklo_pd(gains, gains), s), _mm_loadu_pd(w.dither + 2 * i));
-    _mm_storeu_pd(w.x + 2 * i, x);
+    _mm_store_sd(w.xL + i, x);
+    _mm_storeh_pd(w.xR + i, x);
 
     const __m128d h = highPass.tick(x, sign);
     const __m128d h2 = _mm_mul_pd(h, h);
@@ -404,22 +405,17 @@ inline void gainPass(int curve, int n, KernelScratch& w) {
 // ---- pass 3: gain, valve, output (vectors over interleaved L R) and the meter ---
 
 template <class V, typename Sample>
-inline void outputPass(KernelState& st, const KernelSettings& k, Sample* outL, Sample* outR, int n,
-                       KernelScratch& w) {
+inline void outputChannel(const KernelSettings& k, const double* x, Sample* out, int n, KernelScratch& w) {
   constexpr int W = V::kWidth;
-  constexpr int kFrames = W / 2;
-  // Gain, valve and output gain on the interleaved pairs: no recursion, so the
-  // processor overlaps the long arc tangent and tanh evaluations of many vectors.
-  // Outputs are written only here, after every input of the sub-block was read.
-  const int whole = n / kFrames * kFrames;
   const V zero(0.0), ceiling(k.valveCeiling), slope(k.valveSlope), negSlope(-0.64 * k.valveSlope);
   const V negCeiling(k.valveCeiling / -0.64);
   const V tiny(1.0 / 268435456.0);  // 2^-28
-  for (int i = 0; i < n; i += kFrames) {
-    V y = V::loadPairs(w.gain + i) * V::load(w.x + 2 * i);
+  const int whole = n / W * W;
+  for (int i = 0; i < n; i += W) {
+    V y = V::load(w.gain + i) * V::load(x + i);
     if (k.valve) {
       // Arc tangent on the positive half-wave, tanh on the negative one; most
-      // vectors hold one sign only.
+      // vectors (of one channel's consecutive samples) hold one sign only.
       const V positive = greaterEqual(y, zero);
       if (all(lessThan(abs(slope * y), tiny)))
         // Both half-waves are linear here to the last bit (atan z and tanh z round to z
@@ -432,13 +428,24 @@ inline void outputPass(KernelState& st, const KernelSettings& k, Sample* outL, S
       else
         y = select(positive, ceiling * vmath::atan(slope * y), negCeiling * vmath::tanh(negSlope * y));
     }
-    const V o = V::loadPairs(w.outputGain + i) * (V::loadPairs(w.inverseDrive + i) * y);
+    const V o = V::load(w.outputGain + i) * (V::load(w.inverseDrive + i) * y);
     if (i < whole)
-      storeFrames(o, outL + i, outR + i);
+      o.storeSamples(out + i);
     else
       o.store(w.out);
   }
-  if (whole < n) storeFrame(outL, outR, n - 1, _mm_loadu_pd(w.out));
+  for (int i = whole; i < n; ++i) out[i] = static_cast<Sample>(w.out[i - whole]);
+}
+
+template <class V, typename Sample>
+inline void outputPass(KernelState& st, const KernelSettings& k, Sample* outL, Sample* outR, int n,
+                       KernelScratch& w) {
+  // Gain, valve and output gain, one channel after the other on consecutive samples:
+  // no recursion, so the processor overlaps the long arc tangent and tanh
+  // evaluations of many vectors. Outputs are written only here, after every input
+  // of the sub-block was read; the right channel last (with outR == outL it remains).
+  outputChannel<V>(k, w.xL, outL, n, w);
+  outputChannel<V>(k, w.xR, outR, n, w);
 
   // The meter smoother's recursion.
   Section meter(st.meterSmoother);

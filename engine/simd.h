@@ -32,6 +32,9 @@ struct D2 {
   void store(double* p) const { _mm_storeu_pd(p, v); }
   // {p[0], p[0]}: one frame's value for both channels of an interleaved pair.
   static D2 loadPairs(const double* p) { return _mm_load1_pd(p); }
+  // Two consecutive samples, rounded to the buffer's precision.
+  void storeSamples(float* p) const { _mm_store_sd(reinterpret_cast<double*>(p), _mm_castps_pd(_mm_cvtpd_ps(v))); }
+  void storeSamples(double* p) const { _mm_storeu_pd(p, v); }
   // Two consecutive samples.
   static D2 loadSamples(const float* p) {
     return _mm_cvtps_pd(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(p))));
@@ -104,6 +107,8 @@ struct D4 {
   static D4 loadPairs(const double* p) {
     return _mm256_permute4x64_pd(_mm256_castpd128_pd256(_mm_loadu_pd(p)), 0x50);
   }
+  void storeSamples(float* p) const { _mm_storeu_ps(p, _mm256_cvtpd_ps(v)); }
+  void storeSamples(double* p) const { _mm256_storeu_pd(p, v); }
   static D4 loadSamples(const float* p) { return _mm256_cvtps_pd(_mm_loadu_ps(p)); }
   static D4 loadSamples(const double* p) { return _mm256_loadu_pd(p); }
   static D4 fromUint32(const uint32_t* p) {
