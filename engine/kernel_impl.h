@@ -22,16 +22,6 @@ inline __m128d loadFrame(const float* l, const float* r, int i) {
 inline __m128d loadFrame(const double* l, const double* r, int i) {
   return _mm_unpacklo_pd(_mm_load_sd(l + i), _mm_load_sd(r + i));
 }
-// Left first, then right: with outR == outL the right channel is what remains.
-inline void storeFrame(float* l, float* r, int i, __m128d v) {
-  const __m128 f = _mm_cvtpd_ps(v);
-  _mm_store_ss(l + i, f);
-  _mm_store_ss(r + i, _mm_shuffle_ps(f, f, 1));
-}
-inline void storeFrame(double* l, double* r, int i, __m128d v) {
-  _mm_store_sd(l + i, v);
-  _mm_storeh_pd(r + i, v);
-}
 
 // ---- two filter sections side by side (lane 0, lane 1) ------------------------
 

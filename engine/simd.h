@@ -30,8 +30,6 @@ struct D2 {
 
   static D2 load(const double* p) { return _mm_loadu_pd(p); }
   void store(double* p) const { _mm_storeu_pd(p, v); }
-  // {p[0], p[0]}: one frame's value for both channels of an interleaved pair.
-  static D2 loadPairs(const double* p) { return _mm_load1_pd(p); }
   // Two consecutive samples, rounded to the buffer's precision.
   void storeSamples(float* p) const { _mm_store_sd(reinterpret_cast<double*>(p), _mm_castps_pd(_mm_cvtpd_ps(v))); }
   void storeSamples(double* p) const { _mm_storeu_pd(p, v); }
@@ -70,16 +68,6 @@ inline void storeInterleaved(D2 l, D2 r, double* out) {
   _mm_storeu_pd(out, _mm_unpacklo_pd(l.v, r.v));
   _mm_storeu_pd(out + 2, _mm_unpackhi_pd(l.v, r.v));
 }
-// One frame {L, R} to l[0] and r[0], left first: with r == l the right one remains.
-inline void storeFrames(D2 v, float* l, float* r) {
-  const __m128 f = _mm_cvtpd_ps(v.v);
-  _mm_store_ss(l, f);
-  _mm_store_ss(r, _mm_shuffle_ps(f, f, 1));
-}
-inline void storeFrames(D2 v, double* l, double* r) {
-  _mm_store_sd(l, v.v);
-  _mm_storeh_pd(r, v.v);
-}
 inline D2 abs(D2 a) { return _mm_andnot_pd(_mm_set1_pd(-0.0), a.v); }
 inline D2 signBit(D2 a) { return _mm_and_pd(_mm_set1_pd(-0.0), a.v); }
 // Nearest integer of each lane (|a| < 2^31), as a double.
@@ -103,10 +91,6 @@ struct D4 {
 
   static D4 load(const double* p) { return _mm256_loadu_pd(p); }
   void store(double* p) const { _mm256_storeu_pd(p, v); }
-  // {p[0], p[0], p[1], p[1]}
-  static D4 loadPairs(const double* p) {
-    return _mm256_permute4x64_pd(_mm256_castpd128_pd256(_mm_loadu_pd(p)), 0x50);
-  }
   void storeSamples(float* p) const { _mm_storeu_ps(p, _mm256_cvtpd_ps(v)); }
   void storeSamples(double* p) const { _mm256_storeu_pd(p, v); }
   static D4 loadSamples(const float* p) { return _mm256_cvtps_pd(_mm_loadu_ps(p)); }
@@ -139,18 +123,6 @@ inline void storeInterleaved(D4 l, D4 r, double* out) {
   const __m256d lo = _mm256_unpacklo_pd(l.v, r.v), hi = _mm256_unpackhi_pd(l.v, r.v);
   _mm256_storeu_pd(out, _mm256_permute2f128_pd(lo, hi, 0x20));
   _mm256_storeu_pd(out + 4, _mm256_permute2f128_pd(lo, hi, 0x31));
-}
-// Two frames {L0, R0, L1, R1} to l[0..1] and r[0..1], left first.
-inline void storeFrames(D4 v, float* l, float* r) {
-  const __m128 f = _mm256_cvtpd_ps(v.v);
-  const __m128 lr = _mm_shuffle_ps(f, f, _MM_SHUFFLE(3, 1, 2, 0));
-  _mm_storel_pi(reinterpret_cast<__m64*>(l), lr);
-  _mm_storeh_pi(reinterpret_cast<__m64*>(r), lr);
-}
-inline void storeFrames(D4 v, double* l, double* r) {
-  const __m256d lr = _mm256_permute4x64_pd(v.v, _MM_SHUFFLE(3, 1, 2, 0));
-  _mm_storeu_pd(l, _mm256_castpd256_pd128(lr));
-  _mm_storeu_pd(r, _mm256_extractf128_pd(lr, 1));
 }
 inline D4 abs(D4 a) { return _mm256_andnot_pd(_mm256_set1_pd(-0.0), a.v); }
 inline D4 signBit(D4 a) { return _mm256_and_pd(_mm256_set1_pd(-0.0), a.v); }
