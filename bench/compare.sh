@@ -20,7 +20,7 @@ for f in "$host" "$ours" "$zam" "$lsp"; do
 done
 command -v valgrind >/dev/null || { echo "valgrind is needed for the instruction counts" >&2; exit 1; }
 
-specs="Valve-float=$ours:float:p0=1
+plugins="Valve-float=$ours:float:p0=1
 Valve-double=$ours:double:p0=1
 Clear-float=$ours:float:p0=0.5
 Clear-double=$ours:double:p0=0.5
@@ -35,26 +35,26 @@ trap 'rm -rf "$work"' EXIT
 # Instruction counts, all configurations in parallel.
 jobs=$(nproc)
 for rate in 44100 48000 96000; do
-  echo "$specs" | while IFS= read -r spec; do
-    label=${spec%%=*}
-    echo "$rate $label $spec"
+  echo "$plugins" | while IFS= read -r entry; do
+    label=${entry%%=*}
+    echo "$rate $label $entry"
   done
 done > "$work/jobs"
-while read -r rate label spec; do
+while read -r rate label entry; do
   echo "valgrind --tool=callgrind --toggle-collect=qvCompareProcess --callgrind-out-file=$work/cg.$label.$rate \
-    $host --once --rate $rate --seconds $seconds '$spec' > /dev/null 2> $work/log.$label.$rate"
+    $host --once --rate $rate --seconds $seconds '$entry' > /dev/null 2> $work/log.$label.$rate"
 done < "$work/jobs" | xargs -P "$jobs" -I{} sh -c "{}"
 
 # Wall time: one run per rate, every configuration taking turns.
 for rate in 44100 48000 96000; do
   # shellcheck disable=SC2086
-  echo "$specs" | tr '\n' '\0' | xargs -0 "$host" --rate "$rate" --seconds "$seconds" --rounds "$rounds" > "$work/time.$rate"
+  echo "$plugins" | tr '\n' '\0' | xargs -0 "$host" --rate "$rate" --seconds "$seconds" --rounds "$rounds" > "$work/time.$rate"
 done
 
 printf '| plug-in | instr/frame 44.1k | ns/frame 44.1k | instr/frame 48k | ns/frame 48k | instr/frame 96k | ns/frame 96k |\n'
 printf '|---|---|---|---|---|---|---|\n'
-echo "$specs" | while IFS= read -r spec; do
-  label=${spec%%=*}
+echo "$plugins" | while IFS= read -r entry; do
+  label=${entry%%=*}
   line="| $label"
   for rate in 44100 48000 96000; do
     ir=$(sed -n 's/.*Collected : \([0-9]*\).*/\1/p' "$work/log.$label.$rate")

@@ -7,10 +7,10 @@
 //   valgrind --tool=callgrind --toggle-collect=qvCompareProcess velmoor-compare --once ...
 //
 // Usage:
-//   velmoor-compare [--rate HZ] [--seconds S] [--rounds N] [--once] SPEC...
-// SPEC is  label=path[:float|:double][:pIDX=VALUE...]   e.g.
+//   velmoor-compare [--rate HZ] [--seconds S] [--rounds N] [--once] PLUGIN...
+// PLUGIN is label=path[:float|:double][:pIDX=VALUE...]   e.g.
 //   "Valve=build/linux/vst/QuarnVelmoor.so:float:p0=1"  "ZamCompX2=/usr/lib/vst/ZamCompX2-vst.so"
-// Prints one line per SPEC: label, precision, rate, ns per stereo frame (median of the rounds).
+// Prints one line per PLUGIN: label, precision, rate, ns per stereo frame (median of the rounds).
 #include <dlfcn.h>
 
 #include <algorithm>
@@ -87,11 +87,11 @@ struct Plugin {
   std::vector<double> times;  // ns per round
 };
 
-bool parseSpec(const std::string& spec, Plugin& p) {
-  const size_t eq = spec.find('=');
+bool parsePluginArgument(const std::string& argument, Plugin& p) {
+  const size_t eq = argument.find('=');
   if (eq == std::string::npos) return false;
-  p.label = spec.substr(0, eq);
-  std::string rest = spec.substr(eq + 1);
+  p.label = argument.substr(0, eq);
+  std::string rest = argument.substr(eq + 1);
   size_t colon = rest.find(':');
   p.path = rest.substr(0, colon);
   while (colon != std::string::npos) {
@@ -213,8 +213,8 @@ int main(int argc, char** argv) {
       once = true;
     } else {
       Plugin p;
-      if (!parseSpec(a, p)) {
-        std::fprintf(stderr, "bad plug-in spec: %s\n", a.c_str());
+      if (!parsePluginArgument(a, p)) {
+        std::fprintf(stderr, "bad plug-in argument: %s\n", a.c_str());
         return 2;
       }
       plugins.push_back(std::move(p));
