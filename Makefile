@@ -7,7 +7,7 @@ WIN32 := build/win32
 WIN64 := build/win64
 CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=Release -DQV_WERROR=ON
 
-.PHONY: all deps linux win32 win64 test test-linux test-win32 test-win64 bench clean demo install dist
+.PHONY: all deps linux win32 win64 test test-linux test-win32 test-win64 bench bench-compare clean demo install dist
 
 all: linux win32 win64
 
@@ -43,6 +43,10 @@ test: test-linux test-win32 test-win64
 
 bench: linux
 	$(LINUX)/bench/velmoor-bench
+
+# Ours against the peer plug-ins (needs valgrind, zam-plugins and lsp-plugins-vst installed).
+bench-compare: linux
+	sh bench/compare.sh $(LINUX)
 
 demo: linux
 	@sh tools/demo.sh $(LINUX)/tools/velmoor-render demo

@@ -1,10 +1,13 @@
 // Cost of the process callbacks in ns per stereo frame, through the AEffect
-// record as a host calls them, for steady, rising and falling programme and for Off.
+// record as a host calls them: steady, rising and falling programme; and the table
+// Mode/Precision/Signal/Rate over Valve, Clear, Off x float, double x music, silence
+// x 44.1, 48, 96 kHz (silence must cost no more than music: no denormal slow-down).
 //
 //   make bench                 (or build/linux/bench/velmoor-bench --benchmark_filter=Valve)
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "plugin/vezi_vaze.h"
@@ -15,7 +18,7 @@ VstIntPtr VSTCALLBACK benchHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, 
   return opcode == audioMasterVersion ? 2400 : 0;
 }
 
-enum class Shape { Steady, Rising, Falling, Silence };
+enum class Shape { Steady, Rising, Falling, Silence, Music };
 
 // One second of signal shaped so that the envelope takes the wanted branch.
 std::vector<double> makeSignal(Shape shape, int frames, double fs) {
@@ -28,13 +31,20 @@ std::vector<double> makeSignal(Shape shape, int frames, double fs) {
     if (shape == Shape::Falling) level = std::pow(1000.0, -t);
     if (shape == Shape::Silence) level = 0.0;
     s[i] = level * tone;
+    if (shape == Shape::Music) {
+      // Percussive bursts four times a second, levels stepping through -30 ... 0 dBFS.
+      const int burst = static_cast<int>(fs / 4);
+      const double t = static_cast<double>(i % burst) / fs;
+      const double step = std::pow(10.0, (-30.0 + 6.0 * ((i / burst) % 6)) / 20.0);
+      s[i] = step * std::exp(-t / 0.08) * (0.7 * std::sin(2.0 * 3.141592653589793 * 60.0 * t) +
+                                           0.3 * std::sin(2.0 * 3.141592653589793 * 3150.0 * t * (1.0 + t)));
+    }
   }
   return s;
 }
 
 template <typename T>
-void runProcess(benchmark::State& state, float process, Shape shape) {
-  const double fs = 44100.0;
+void runProcess(benchmark::State& state, float process, Shape shape, double fs = 44100.0) {
   const int block = 512;
   VeziVaze* fx = new VeziVaze(benchHost);
   AEffect* e = fx->getAeffect();
@@ -82,6 +92,33 @@ BENCHMARK(BM_Double_Valve_Steady);
 BENCHMARK(BM_Double_Valve_Rising);
 BENCHMARK(BM_Double_Valve_Falling);
 BENCHMARK(BM_Double_Off);
+
+// The table: every mode, precision, signal and rate.
+struct Table {
+  Table() {
+    const struct {
+      const char* name;
+      float value;
+    } modes[] = {{"Valve", 1.0f}, {"Clear", 0.5f}, {"Off", 0.0f}};
+    const struct {
+      const char* name;
+      Shape shape;
+    } signals[] = {{"Music", Shape::Music}, {"Silence", Shape::Silence}};
+    for (const auto& m : modes)
+      for (const auto& sig : signals)
+        for (double rate : {44100.0, 48000.0, 96000.0})
+          for (bool dbl : {false, true}) {
+            const std::string name = std::string("Table/") + m.name + "/" + (dbl ? "double" : "float") + "/" +
+                                     sig.name + "/" + std::to_string(static_cast<int>(rate));
+            const float v = m.value;
+            const Shape shape = sig.shape;
+            if (dbl)
+              benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& s) { runProcess<double>(s, v, shape, rate); });
+            else
+              benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& s) { runProcess<float>(s, v, shape, rate); });
+          }
+  }
+} table;
 
 }  // namespace
 

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "engine/ratio_curves.h"
 #include "engine/valve_stage.h"
 
 namespace qv {
@@ -59,91 +58,94 @@ template <typename Sample>
 void CompressorEngine::copyThrough(const Sample* inL, const Sample* inR, Sample* outL, Sample* outR,
                                    int32_t frames) noexcept {
   // Off: an exact copy. Only the meter moves back toward rest.
-  double gain = meterGain.load(std::memory_order_relaxed);
   for (int32_t i = 0; i < frames; ++i) {
     const Sample l = inL[i];
     const Sample r = inR[i];
     outL[i] = l;
     outR[i] = r;
-    gain = meterSmoother.tick(1.0);
   }
-  meterGain.store(gain, std::memory_order_relaxed);
+  // The meter's tick on 1.0, inline on a copy of the smoother (CFilterSection::tick's expression).
+  CFilterSection::State m = meterSmoother.getState();
+  for (int32_t i = 0; i < frames; ++i) {
+    const double d = -m.flipOffset;
+    m.flipOffset = d;
+    m.x0 = 1.0 + d;
+    m.y0 = m.b1 * m.x1 + m.b0 * m.x0 + m.b2 * m.x2 - m.a1 * m.y1 - m.a2 * m.y2;
+    m.y2 = m.y1;
+    m.x2 = m.x1;
+    m.x1 = m.x0;
+    m.y1 = m.y0 + d;
+  }
+  meterSmoother.setHistory(m);
+  meterGain.store(m.y0, std::memory_order_relaxed);
 }
-
-namespace {
-// A non-finite sample from the host would poison every filter until the next
-// resume; the compressor reads it as silence.
-inline double finiteOrZero(double x) noexcept { return std::isfinite(x) ? x : 0.0; }
-}  // namespace
 
 template <typename Sample>
 void CompressorEngine::compress(const Sample* inL, const Sample* inR, Sample* outL, Sample* outR,
                                 int32_t frames) noexcept {
+  // The valve constants stay fixed for the block; the other parameter values are
+  // read once per sub-block.
   int ratioForBlock = ratioIndex.load(std::memory_order_relaxed);
   if (ratioForBlock < 0) ratioForBlock = 0;
   if (ratioForBlock >= kNumRatios) ratioForBlock = kNumRatios - 1;
   const ValveConstants valve = kValveTable[ratioForBlock];
 
-  double gain = 1.0;
-  for (int32_t i = 0; i < frames; ++i) {
-    const double d = -denormalOffset;
-    denormalOffset = d;
+  KernelState st;
+  st.drive = drive;
+  st.outputGain = outputGain;
+  st.denormalOffset = denormalOffset;
+  st.envelope = envelope;
+  st.meterGain = 1.0;
+  st.noise = noise;
+  st.highPassL = detectorHighPassL.getState();
+  st.highPassR = detectorHighPassR.getState();
+  st.averageA = powerAverageA.getState();
+  st.averageB = powerAverageB.getState();
+  st.envelopeFilter = envelopeFilter.getState();
+  st.meterSmoother = meterSmoother.getState();
+  st.envelopeQ = envelopeFilter.getQ();
+  st.envelopeRate = envelopeFilter.getSampleRate();
+  st.lastFrequency = envelopeFilter.getFrequency();
 
-    drive = drive + ((driveTarget.load(std::memory_order_relaxed) - drive) * 0.001 + d);
-    inverseDrive = 1.0 / drive;
-    outputGain = outputGain + ((outputGainTarget.load(std::memory_order_relaxed) - outputGain) * 0.001 + d);
-
-    const double sampleL = finiteOrZero(static_cast<double>(inL[i]));
-    const double sampleR = finiteOrZero(static_cast<double>(inR[i]));
-    const double nL = noise.nextDither();
-    const double nR = noise.nextDither();
-    const double xL = drive * sampleL + nL;
-    const double xR = drive * sampleR + nR;
-
-    // Detector: linked power of the high-passed channels.
-    const double hL = detectorHighPassL.tick(xL);
-    const double hR = detectorHighPassR.tick(xR);
-    const double p = 0.7071 * (hL * hL + hR * hR);
-
-    // Programme dependence: fast over slow power average tunes the envelope.
-    double pa = powerAverageA.tick(p);
-    double pb = powerAverageB.tick(p);
-    if (pa < 1e-6) pa = 1e-6;
-    if (pb < 1e-6) pb = 1e-6;
-    const double q = 0.2 * pa / pb;
-    const double t = 4.0 * q / (1.0 + q) + 0.1;
-    envelopeFilter.tuneLowPass(0.7 * t / timeConstant.load(std::memory_order_relaxed));
-
-    // Ten passes of the recursion while the power rises, one while it falls.
-    if (envelope < p) {
-      envelope = envelopeFilter.tick4(p);
-      envelope = envelopeFilter.tick4(p);
-      envelope = envelopeFilter.tick(p);
-      envelope = envelopeFilter.tick(p);
-    } else {
-      envelope = envelopeFilter.tick(p);
-    }
-    if (!(envelope > 0.001)) envelope = 0.001;
-
-    const double L = std::sqrt(envelope);
+  const KernelFunction<Sample> kernel = kernelFunction(inL);
+  KernelSettings k;
+  k.valveCeiling = valve.ceiling;
+  k.valveSlope = valve.slope;
+  for (int32_t pos = 0; pos < frames; pos += kSubBlock) {
+    const int n = frames - pos < kSubBlock ? static_cast<int>(frames - pos) : kSubBlock;
+    k.driveTarget = driveTarget.load(std::memory_order_relaxed);
+    k.outputGainTarget = outputGainTarget.load(std::memory_order_relaxed);
+    k.timeConstant = timeConstant.load(std::memory_order_relaxed);
     int curve = ratioIndex.load(std::memory_order_relaxed);
-    if (curve < 0) curve = 0;
-    const double g = ratioCurve(curve, L);
-    gain = meterSmoother.tick(g);
-
-    double yL = g * xL;
-    double yR = g * xR;
-    if (processMode.load(std::memory_order_relaxed) == kProcessValve) {
-      yL = valveStage(yL, valve);
-      yR = valveStage(yR, valve);
-    }
-
-    const double oL = outputGain * (inverseDrive * yL);
-    const double oR = outputGain * (inverseDrive * yR);
-    outL[i] = static_cast<Sample>(oL);
-    outR[i] = static_cast<Sample>(oR);
+    k.curve = curve < 0 ? 0 : (curve >= kNumRatios ? kNumRatios - 1 : curve);
+    k.valve = processMode.load(std::memory_order_relaxed) == kProcessValve;
+    kernel(st, k, inL + pos, inR + pos, outL + pos, outR + pos, n, scratch);
   }
-  meterGain.store(gain, std::memory_order_relaxed);
+
+  drive = st.drive;
+  inverseDrive = 1.0 / st.drive;
+  outputGain = st.outputGain;
+  denormalOffset = st.denormalOffset;
+  envelope = st.envelope;
+  noise = st.noise;
+  detectorHighPassL.setHistory(st.highPassL);
+  detectorHighPassR.setHistory(st.highPassR);
+  powerAverageA.setHistory(st.averageA);
+  powerAverageB.setHistory(st.averageB);
+  envelopeFilter.setHistory(st.envelopeFilter);
+  meterSmoother.setHistory(st.meterSmoother);
+  // The coefficients of the block's last re-tune, for whoever looks at the filter
+  // (and the frequency that the next update starts from).
+  envelopeFilter.tuneLowPass(st.lastFrequency);
+  meterGain.store(st.meterGain, std::memory_order_relaxed);
+}
+
+bool CompressorEngine::setKernelPath(KernelPath path) noexcept {
+  if (!kernelPathAvailable(path)) return false;
+  kernelPath = path;
+  kernelFloat = kernelFor(path, static_cast<const float*>(nullptr));
+  kernelDouble = kernelFor(path, static_cast<const double*>(nullptr));
+  return true;
 }
 
 template void CompressorEngine::process<float>(const float*, const float*, float*, float*, int32_t) noexcept;

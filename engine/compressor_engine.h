@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "engine/filter_section.h"
+#include "engine/kernel.h"
 #include "engine/noise.h"
 #include "engine/parameters.h"
 
@@ -55,6 +56,12 @@ class CompressorEngine {
   double getDenormalOffset() const noexcept { return denormalOffset; }
   const NoiseGenerator& getNoise() const noexcept { return noise; }
 
+  // Main thread, never during processing: which kernel path process uses (the
+  // fastest available one from construction on). False, and no change, when the
+  // path is not available here.
+  bool setKernelPath(KernelPath path) noexcept;
+  KernelPath getKernelPath() const noexcept { return kernelPath; }
+
   const CFilterSection& getMeterSmoother() const { return meterSmoother; }
   const CFilterSection& getPowerAverageA() const { return powerAverageA; }
   const CFilterSection& getPowerAverageB() const { return powerAverageB; }
@@ -93,6 +100,16 @@ class CompressorEngine {
   CFilterSection envelopeFilter;
   CFilterSection detectorHighPassL;
   CFilterSection detectorHighPassR;
+
+  // Kernel path and its per-sub-block working memory (part of the object: process
+  // never allocates).
+  KernelPath kernelPath = KernelPath::Sse2;
+  KernelFunction<float> kernelFloat = nullptr;
+  KernelFunction<double> kernelDouble = nullptr;
+  KernelScratch scratch{};
+
+  KernelFunction<float> kernelFunction(const float*) const noexcept { return kernelFloat; }
+  KernelFunction<double> kernelFunction(const double*) const noexcept { return kernelDouble; }
 };
 
 static_assert(std::atomic<double>::is_always_lock_free, "meterGain and the targets need lock-free 64-bit stores");

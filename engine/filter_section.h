@@ -10,6 +10,14 @@ class CFilterSection {
  public:
   enum Type : int { kHighPass = 1, kLowPass = 8 };
 
+  // Coefficients, history and offset, as the block kernel takes them over for one
+  // block and hands them back.
+  struct State {
+    double b0, b1, b2, a1, a2;
+    double x0, x1, x2, y0, y1, y2;
+    double flipOffset;
+  };
+
   CFilterSection(double sampleRate, int filterType, double frequency, double q, double gain);
 
   // Main thread (suspend / resume).
@@ -22,6 +30,15 @@ class CFilterSection {
   double tick(double x) noexcept;
   // The same input through the recursion four times, with one offset for all four passes.
   double tick4(double x) noexcept;
+
+  // Audio thread. getState reads all of State; setHistory writes back the history
+  // and the offset only (the coefficients stay as designed).
+  State getState() const noexcept { return {b0, b1, b2, a1, a2, x0, x1, x2, y0, y1, y2, flipOffset}; }
+  void setHistory(const State& s) noexcept {
+    x0 = s.x0, x1 = s.x1, x2 = s.x2;
+    y0 = s.y0, y1 = s.y1, y2 = s.y2;
+    flipOffset = s.flipOffset;
+  }
 
   void setFrequency(double frequency) { this->frequency = frequency; }
   void setQ(double q) { this->q = q; }
