@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -218,6 +219,11 @@ struct Param {
   const Case* c;
   KernelPath path;
 };
+
+// Test labels name the case, not the bytes of the parameter.
+void PrintTo(const Param& p, std::ostream* os) {
+  *os << p.c->name << (p.path == KernelPath::Avx2 ? " (AVX2)" : " (SSE2)");
+}
 
 std::vector<Param> allParams() {
   std::vector<Param> v;
