@@ -614,6 +614,23 @@ TEST_F(EditorWindow, ReopensWithTheParametersOfTheMoment) {
   EXPECT_TRUE(showsPanel());
 }
 
+// Some hosts open the editor again without closing it first: the new panel
+// replaces the old one, which leaves no window behind.
+TEST_F(EditorWindow, OpeningTwiceLeavesOnePanel) {
+  ASSERT_TRUE(openEditor());
+  ASSERT_TRUE(showsPanel());
+  setParameter(4, 0.25f);
+  ASSERT_TRUE(openEditor());
+  EXPECT_TRUE(idleUntil([&] { return window->childCount() == 1; })) << window->childCount() << " child windows";
+  EXPECT_TRUE(showsPanel());
+  // The panel that shows is the live one: it takes a drag.
+  host.clearMessages();
+  verticalDrag(kTimeCentre, -50, false, 10);
+  ASSERT_TRUE(idleUntil([&] { return received(audioMasterEndEdit, 4); })) << "no end-edit for Time";
+  EXPECT_FLOAT_EQ(parameter(4), 0.45f);
+  EXPECT_TRUE(showsPanel());
+}
+
 // A host may destroy the effect with its panel still open: the panel's window
 // goes with it, and the module can be unloaded while the host window lives on.
 TEST_F(EditorWindow, ClosingTheEffectTakesTheOpenPanelAway) {
