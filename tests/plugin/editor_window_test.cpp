@@ -163,7 +163,7 @@ class EditorWindow : public ::testing::Test {
 #endif
     for (int id : {int(qv::resources::kPanelBackground), kProcessSwitch.bitmapId, kTimeKnob.bitmapId,
                    kOutputKnob.bitmapId, kRatioSwitch.bitmapId, kLoadBankButton.bitmapId, kStoreAButton.bitmapId,
-                   kProgramArrows.bitmapId}) {
+                   kProgramArrows.bitmapId, int(qv::resources::kAboutScreen)}) {
       Pixels pixels;
       ASSERT_TRUE(qv::resources::loadBitmapResource(id, pixels)) << id;
       artwork.push_back({id, pixels});
@@ -555,6 +555,40 @@ INSTANTIATE_TEST_SUITE_P(Places, PresetBarHover,
                                            Hover{"right_arrow", CPoint(295, 292), 0, 0, 2},
                                            Hover{"elsewhere", CPoint(200, 30), 0, 0, 0}),
                          [](const ::testing::TestParamInfo<Hover>& info) { return std::string(info.param.name); });
+
+// ---- The about screen ----
+
+// The about screen over the panel, apart from its version line.
+long aboutMismatches(const PixelSurface& shot, const Pixels& about) {
+  long bad = 0;
+  for (const CRect& r : {CRect(0, 0, 400, 68), CRect(0, 83, 400, 276), CRect(0, 68, 297, 83), CRect(342, 68, 400, 83)})
+    bad += countMismatches(shot, r, about, CPoint(r.left, r.top));
+  return bad;
+}
+
+TEST_F(EditorWindow, AboutScreenOpensOnTheTitleAndTakesTheClickThatClosesIt) {
+  const CPoint kTitle(200, 34);
+  const Pixels& about = bitmap(qv::resources::kAboutScreen);
+  ASSERT_TRUE(openEditor());
+  ASSERT_TRUE(showsPanel());
+  click(kTitle);
+  long bad = -1;
+  EXPECT_TRUE(idleUntil([&] {
+    PixelSurface shot;
+    return window->capture(shot) && (bad = aboutMismatches(shot, about)) == 0;
+  })) << bad << " pixels differ from the about screen";
+  saveScreenshot("editor_window_about");
+  // A click over the Time knob closes the screen and turns nothing.
+  host.clearMessages();
+  click(kTimeCentre);
+  EXPECT_TRUE(showsPanel());
+  idleFor(3);
+  EXPECT_FLOAT_EQ(parameter(4), 0.5f);
+  for (const HostMessage& m : host.messages) {
+    EXPECT_NE(m.opcode, audioMasterAutomate) << m.index;
+    EXPECT_NE(m.opcode, audioMasterBeginEdit) << m.index;
+  }
+}
 
 // ---- The program name field under the real keyboard ----
 
