@@ -48,6 +48,11 @@ const Strip kProcessSwitch{qv::resources::kProcessSwitch, 3, CRect(262, 46, 368,
 const Strip kTimeKnob{qv::resources::kTimeKnob, 21, CRect(28, 143, 142, 257)};
 const Strip kOutputKnob{qv::resources::kOutputKnob, 61, CRect(258, 143, 372, 257)};
 const Strip kRatioSwitch{qv::resources::kRatioSwitch, 7, CRect(50, 50, 120, 120)};
+// Preset-bar buttons: 14-pixel frames, frame 1 lit under the mouse (the arrows
+// light their left half in frame 1, the right half in frame 2).
+const Strip kLoadBankButton{qv::resources::kLoadBank, 4, CRect(119, 294, 131, 308)};
+const Strip kStoreAButton{qv::resources::kStoreA, 4, CRect(302, 278, 314, 292)};
+const Strip kProgramArrows{qv::resources::kProgramArrows, 5, CRect(269, 285, 300, 299)};
 // Parts of the background that no control covers.
 const CRect kBareBackground[] = {CRect(0, 0, 400, 22), CRect(0, 22, 50, 140), CRect(372, 0, 400, 270)};
 
@@ -157,7 +162,8 @@ class EditorWindow : public ::testing::Test {
     qv::resources::setModuleHandle(GetModuleHandleA("QuarnVelmoor.dll"));
 #endif
     for (int id : {int(qv::resources::kPanelBackground), kProcessSwitch.bitmapId, kTimeKnob.bitmapId,
-                   kOutputKnob.bitmapId, kRatioSwitch.bitmapId}) {
+                   kOutputKnob.bitmapId, kRatioSwitch.bitmapId, kLoadBankButton.bitmapId, kStoreAButton.bitmapId,
+                   kProgramArrows.bitmapId, int(qv::resources::kAboutScreen)}) {
       Pixels pixels;
       ASSERT_TRUE(qv::resources::loadBitmapResource(id, pixels)) << id;
       artwork.push_back({id, pixels});
@@ -220,6 +226,12 @@ class EditorWindow : public ::testing::Test {
     const Pixels& pixels = bitmap(strip.bitmapId);
     const long frameHeight = pixels.height / strip.frames;
     return countMismatches(shot, strip.area, pixels, CPoint(0, frameFor(value, strip.frames) * frameHeight));
+  }
+
+  // Mismatching pixels of a filmstrip control against one of its frames.
+  long frameMismatches(const PixelSurface& shot, const Strip& strip, long frame) {
+    const Pixels& pixels = bitmap(strip.bitmapId);
+    return countMismatches(shot, strip.area, pixels, CPoint(0, frame * (pixels.height / strip.frames)));
   }
 
   // What the window shows against what the effect's parameters ask for: the bare
@@ -502,6 +514,82 @@ TEST_F(EditorWindow, ProgramArrowsStepThroughTheBank) {
   saveScreenshot("editor_window_program_steps");
 }
 
+// ---- Hover highlighting from the real pointer position ----
+
+struct Hover {
+  const char* name;
+  CPoint where;
+  // Frames the three buttons must show: load bank, store A, arrows.
+  long loadBank, storeA, arrows;
+};
+
+void PrintTo(const Hover& c, std::ostream* os) { *os << c.name; }
+
+class PresetBarHover : public EditorWindow, public ::testing::WithParamInterface<Hover> {};
+
+TEST_P(PresetBarHover, LightsOnlyWhatIsUnderTheMouse) {
+  const Hover& c = GetParam();
+  ASSERT_TRUE(openEditor());
+  ASSERT_TRUE(showsPanel());
+  window->moveTo(c.where.h, c.where.v);
+  std::string seen;
+  const bool lit = idleUntil([&] {
+    PixelSurface shot;
+    if (!window->capture(shot)) return false;
+    seen.clear();
+    for (long frame = 0; frame < 5; ++frame) {
+      if (frame < 4 && frameMismatches(shot, kLoadBankButton, frame) == 0) seen += " load bank " + std::to_string(frame);
+      if (frame < 4 && frameMismatches(shot, kStoreAButton, frame) == 0) seen += " store A " + std::to_string(frame);
+      if (frameMismatches(shot, kProgramArrows, frame) == 0) seen += " arrows " + std::to_string(frame);
+    }
+    return frameMismatches(shot, kLoadBankButton, c.loadBank) == 0 &&
+           frameMismatches(shot, kStoreAButton, c.storeA) == 0 && frameMismatches(shot, kProgramArrows, c.arrows) == 0;
+  });
+  EXPECT_TRUE(lit) << "shows:" << seen;
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, PresetBarHover,
+                         ::testing::Values(Hover{"load_bank", CPoint(125, 301), 1, 0, 0},
+                                           Hover{"store_a", CPoint(308, 285), 0, 1, 0},
+                                           Hover{"left_arrow", CPoint(274, 292), 0, 0, 1},
+                                           Hover{"right_arrow", CPoint(295, 292), 0, 0, 2},
+                                           Hover{"elsewhere", CPoint(200, 30), 0, 0, 0}),
+                         [](const ::testing::TestParamInfo<Hover>& info) { return std::string(info.param.name); });
+
+// ---- The about screen ----
+
+// The about screen over the panel, apart from its version line.
+long aboutMismatches(const PixelSurface& shot, const Pixels& about) {
+  long bad = 0;
+  for (const CRect& r : {CRect(0, 0, 400, 68), CRect(0, 83, 400, 276), CRect(0, 68, 297, 83), CRect(342, 68, 400, 83)})
+    bad += countMismatches(shot, r, about, CPoint(r.left, r.top));
+  return bad;
+}
+
+TEST_F(EditorWindow, AboutScreenOpensOnTheTitleAndTakesTheClickThatClosesIt) {
+  const CPoint kTitle(200, 34);
+  const Pixels& about = bitmap(qv::resources::kAboutScreen);
+  ASSERT_TRUE(openEditor());
+  ASSERT_TRUE(showsPanel());
+  click(kTitle);
+  long bad = -1;
+  EXPECT_TRUE(idleUntil([&] {
+    PixelSurface shot;
+    return window->capture(shot) && (bad = aboutMismatches(shot, about)) == 0;
+  })) << bad << " pixels differ from the about screen";
+  saveScreenshot("editor_window_about");
+  // A click over the Time knob closes the screen and turns nothing.
+  host.clearMessages();
+  click(kTimeCentre);
+  EXPECT_TRUE(showsPanel());
+  idleFor(3);
+  EXPECT_FLOAT_EQ(parameter(4), 0.5f);
+  for (const HostMessage& m : host.messages) {
+    EXPECT_NE(m.opcode, audioMasterAutomate) << m.index;
+    EXPECT_NE(m.opcode, audioMasterBeginEdit) << m.index;
+  }
+}
+
 // ---- The program name field under the real keyboard ----
 
 struct Rename {
@@ -557,6 +645,23 @@ TEST_F(EditorWindow, ReopensWithTheParametersOfTheMoment) {
   closeEditor();
   EXPECT_TRUE(idleUntil([&] { return window->childCount() == 0; }));
   ASSERT_TRUE(openEditor());
+  EXPECT_TRUE(showsPanel());
+}
+
+// Some hosts open the editor again without closing it first: the new panel
+// replaces the old one, which leaves no window behind.
+TEST_F(EditorWindow, OpeningTwiceLeavesOnePanel) {
+  ASSERT_TRUE(openEditor());
+  ASSERT_TRUE(showsPanel());
+  setParameter(4, 0.25f);
+  ASSERT_TRUE(openEditor());
+  EXPECT_TRUE(idleUntil([&] { return window->childCount() == 1; })) << window->childCount() << " child windows";
+  EXPECT_TRUE(showsPanel());
+  // The panel that shows is the live one: it takes a drag.
+  host.clearMessages();
+  verticalDrag(kTimeCentre, -50, false, 10);
+  ASSERT_TRUE(idleUntil([&] { return received(audioMasterEndEdit, 4); })) << "no end-edit for Time";
+  EXPECT_FLOAT_EQ(parameter(4), 0.45f);
   EXPECT_TRUE(showsPanel());
 }
 
