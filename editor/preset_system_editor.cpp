@@ -41,9 +41,15 @@ CPresetSystemEditor::CPresetSystemEditor(AudioEffect* effect)
 CPresetSystemEditor::~CPresetSystemEditor() = default;
 
 void CPresetSystemEditor::unregisterFromEffect() {
+  if (!effect) return;
   // When the effect itself deletes its editor it has already let go of it, and
-  // its program store is gone: nothing is left to unregister from.
-  if (!effect || effect->getEditor() != this) return;
+  // its program store is gone: nothing is left to unregister from, and a gesture
+  // that the closing panel still ends must not reach the half-destroyed effect.
+  if (effect->getEditor() != this) {
+    effect = nullptr;
+    programStore = nullptr;
+    return;
+  }
   effect->setEditor(nullptr);
   if (programStore) programStore->setEditorLink(nullptr);
 }

@@ -15,7 +15,9 @@ CFrame::CFrame(const CRect& size, void* systemWindow, AEffGUIEditor* editor)
 }
 
 CFrame::~CFrame() {
-  releaseCapture();
+  // A gesture still under way ends here, as if the buttons were released where the
+  // mouse is: its control closes the edit the host was told of.
+  onCaptureLost();
   focusView = nullptr;
   if (modalView) {
     CView* modal = modalView;

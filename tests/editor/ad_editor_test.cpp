@@ -369,6 +369,61 @@ TEST_F(EditorFixture, MeterFollowsTheCompressorsGainReduction) {
 
 // ---- lifecycle -------------------------------------------------------------------
 
+// The host closes the panel (or replaces it) while the user is still dragging a
+// knob: the gesture ends with the window, so the host never keeps the parameter
+// marked as being edited.
+TEST_F(EditorFixture, ClosingThePanelInTheMiddleOfADragEndsTheEdit) {
+  struct Case {
+    const char* what;
+    bool reopen;  // a second open instead of a close
+  };
+  for (const Case c : {Case{"close", false}, Case{"open again", true}}) {
+    SCOPED_TRACE(c.what);
+    effect->setParameter(4, 0.5f);
+    ASSERT_TRUE(open());
+    host.clearMessages();
+    const CPoint from = centreOf(CRect(28, 143, 142, 257));
+    press(from.h, from.v);
+    move(from.h + 50, from.v);
+    ASSERT_EQ(host.messagesWith(audioMasterBeginEdit).size(), 1u);
+    ASSERT_TRUE(host.messagesWith(audioMasterEndEdit).empty());
+    const float dragged = effect->getParameter(4);
+    EXPECT_GT(dragged, 0.5f);
+
+    if (c.reopen)
+      ASSERT_TRUE(open());
+    else
+      close();
+
+    const auto ends = host.messagesWith(audioMasterEndEdit);
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_EQ(ends[0].index, 4);
+    // Nothing of the gesture follows its end.
+    bool ended = false;
+    for (const HostMessage& m : host.messages) {
+      if (m.opcode == audioMasterEndEdit) ended = true;
+      if (ended && m.opcode == audioMasterAutomate) {
+        EXPECT_NE(m.index, 4) << "automation after the end of the edit";
+      }
+    }
+    EXPECT_FLOAT_EQ(effect->getParameter(4), dragged) << "ending the gesture must not move the parameter";
+    close();
+  }
+}
+
+// The host closes the effect itself with a drag still under way: the panel goes
+// with the effect and sends nothing more for the gesture.
+TEST_F(EditorFixture, ClosingTheEffectInTheMiddleOfADragIsQuiet) {
+  ASSERT_TRUE(open());
+  const CPoint from = centreOf(CRect(28, 143, 142, 257));
+  press(from.h, from.v);
+  move(from.h + 50, from.v);
+  host.clearMessages();
+  host.closeEffect();
+  EXPECT_TRUE(host.messagesWith(audioMasterAutomate).empty());
+  EXPECT_TRUE(host.messagesWith(audioMasterEndEdit).empty());
+}
+
 TEST_F(EditorFixture, AfterCloseTheEffectsCallsAreHarmlessAndReopenRebuilds) {
   ASSERT_TRUE(open());
   idle();
