@@ -46,6 +46,7 @@ bench: linux
 
 # Ours against the peer plug-ins (needs valgrind, zam-plugins and lsp-plugins-vst installed).
 bench-compare: linux
+	@sh tools/install-deps.sh valgrind zam-plugins lsp-plugins-vst
 	sh bench/compare.sh $(LINUX)
 
 demo: linux

@@ -3,12 +3,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "controls/message_view.h"
 #include "controls/ps_on_off_button.h"
 #include "controls/ps_rocker_switch.h"
 #include "controls/save_load_button.h"
 #include "platform/gui/bitmap.h"
 #include "platform/gui/option_menu.h"
 #include "platform/gui/text_edit.h"
+#include "platform/system/dialogs.h"
 #include "platform/system/files.h"
 #include "presets/preset_system_effect.h"
 #include "resources/bitmap_resources.h"
@@ -222,20 +224,28 @@ long CPresetSystemEditor::controlModifierClicked(CDrawContext* /*context*/, CCon
   return 0;
 }
 
-void CPresetSystemEditor::loadBank() {
-  if (programStore) qv::files::loadBank(programStore, *this, fileMemory);
+// While a file operation runs, an error message that no message tool can show is
+// drawn in this panel (the operations run on the GUI thread, one at a time).
+template <typename Operation>
+void CPresetSystemEditor::runFileOperation(Operation operation) {
+  if (!programStore) return;
+  qv::system::setErrorFallback(
+      [this](const std::string& caption, const std::string& text) { showPanelMessage(caption, text); });
+  operation(programStore, *this, fileMemory);
+  qv::system::setErrorFallback(nullptr);
 }
 
-void CPresetSystemEditor::saveBank() {
-  if (programStore) qv::files::saveBank(programStore, *this, fileMemory);
-}
+void CPresetSystemEditor::loadBank() { runFileOperation(qv::files::loadBank); }
+void CPresetSystemEditor::saveBank() { runFileOperation(qv::files::saveBank); }
+void CPresetSystemEditor::loadPreset() { runFileOperation(qv::files::loadPreset); }
+void CPresetSystemEditor::savePreset() { runFileOperation(qv::files::savePreset); }
 
-void CPresetSystemEditor::loadPreset() {
-  if (programStore) qv::files::loadPreset(programStore, *this, fileMemory);
-}
-
-void CPresetSystemEditor::savePreset() {
-  if (programStore) qv::files::savePreset(programStore, *this, fileMemory);
+void CPresetSystemEditor::showPanelMessage(const std::string& caption, const std::string& text) {
+  auto* view = frame ? new CMessageView(CMessageView::boxFor(frame->getViewSize()), caption, text) : nullptr;
+  if (view && frame->setModalView(view)) return;
+  // No panel, or the about screen holds the frame: the message goes to the log.
+  if (view) view->forget();
+  std::fprintf(stderr, "%s %s\n", caption.c_str(), text.c_str());
 }
 
 void CPresetSystemEditor::stepProgram(bool next) {

@@ -5,6 +5,8 @@
 // program names shown while the panel is open.
 #pragma once
 
+#include <string>
+
 #include "editor/preset_file_operations.h"
 #include "editor/preset_system_listener.h"
 #include "platform/gui/aeffguieditor.h"
@@ -63,6 +65,10 @@ class CPresetSystemEditor : public AEffGUIEditor,
   // Previous or next program, limited to 0 - 32 (no wrap-around).
   void stepProgram(bool next) override;
 
+  // An error message shown over the panel as its modal view (desktops without a
+  // message tool); printed to stderr when the panel is closed or busy.
+  void showPanelMessage(const std::string& caption, const std::string& text);
+
   // ---- program names ------------------------------------------------------------
   // A name the effect reports (host rename, memory recall, preset file): the name
   // field, the current menu entry and entry 0 show it. Whatever thread renamed.
@@ -87,6 +93,9 @@ class CPresetSystemEditor : public AEffGUIEditor,
   CPSOnOffButton* getStoreBButton() const { return storeBButton; }
 
  protected:
+  template <typename Operation>
+  void runFileOperation(Operation operation);
+
   // What the file operations update on the bar; each skips a missing control.
   void setMenuEntry(int entry, const char* name) override;
   void selectMenuProgram(int program) override;

@@ -1,12 +1,15 @@
 #!/bin/sh
 # Installs the Debian packages the build and the tests need, when any is missing.
 # Runs apt-get directly as root, through sudo otherwise.
+#   sh tools/install-deps.sh            what the builds and the tests need
+#   sh tools/install-deps.sh PKG ...    these packages instead (make bench-compare)
 set -e
 
 PACKAGES="cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine32:i386 wine64
   xvfb xauth libx11-dev libxtst-dev libcairo2-dev libstb-dev fonts-liberation2 libpng-dev
   libsndfile1-dev"
+[ $# -gt 0 ] && PACKAGES="$*"
 
 missing=""
 for p in $PACKAGES; do

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <optional>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "controls/anim_knob3.h"
+#include "controls/message_view.h"
 #include "controls/ps_on_off_button.h"
 #include "controls/ps_rocker_switch.h"
 #include "controls/save_load_button.h"
@@ -372,5 +374,57 @@ TEST_F(PresetBarFiles, LoadedFilesShowOnTheBar) {
   EXPECT_NE(programName(5), name3);
   EXPECT_EQ(field(), programName(current()));
 }
+
+#if !defined(_WIN32)
+// A desktop with neither zenity nor kdialog: the file buttons cannot open a
+// chooser, and the message saying so is drawn in the panel (there is no message
+// tool to show it either) until the user clicks it away.
+class PresetBarWithoutDesktopTools : public PresetBar {
+ protected:
+  void SetUp() override {
+    PresetBar::SetUp();
+    const char* path = std::getenv("PATH");
+    savedPath = path ? path : "";
+    emptyDir = fs::temp_directory_path() / ("qv-nopath-" + std::to_string(std::random_device{}()));
+    ASSERT_TRUE(fs::create_directories(emptyDir));
+    setenv("PATH", emptyDir.c_str(), 1);
+  }
+  void TearDown() override {
+    setenv("PATH", savedPath.c_str(), 1);
+    std::error_code ec;
+    fs::remove_all(emptyDir, ec);
+    PresetBar::TearDown();
+  }
+  std::string savedPath;
+  fs::path emptyDir;
+};
+
+TEST_F(PresetBarWithoutDesktopTools, FileButtonsShowTheMissingChooserInThePanel) {
+  const CPoint buttons[] = {kLoadBank, kSaveBank, kLoadPreset, kSavePreset};
+  ASSERT_TRUE(open());
+  const std::string before = programName(0);
+  for (const CPoint& b : buttons) {
+    SCOPED_TRACE(testing::Message() << b.h << "," << b.v);
+    clickAt(b);
+    auto* message = dynamic_cast<CMessageView*>(frame()->getModalView());
+    ASSERT_NE(message, nullptr) << "no message in the panel";
+    EXPECT_EQ(message->getCaption(), "Error...");
+    EXPECT_NE(message->getText().find("zenity or kdialog"), std::string::npos) << message->getText();
+    const CRect box = message->getViewSize();
+    EXPECT_TRUE(box.left >= 0 && box.top >= 0 && box.right <= 400 && box.bottom <= 309) << "box off the panel";
+
+    // While it shows, the panel's controls take no clicks.
+    clickAt(kRightArrow);
+    EXPECT_EQ(current(), 0);
+    clickAt(centreOf(message->getViewSize()));
+    EXPECT_EQ(frame()->getModalView(), nullptr);
+  }
+  EXPECT_EQ(programName(0), before);
+
+  // Outside a file operation the panel is not a message target.
+  qv::system::dialogs().showError("Error...", "elsewhere");
+  EXPECT_EQ(frame()->getModalView(), nullptr);
+}
+#endif
 
 }  // namespace
