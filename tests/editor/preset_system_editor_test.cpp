@@ -24,6 +24,8 @@
 #include "platform/system/dialogs.h"
 #include "platform/system/files.h"
 #include "tests/editor/editor_fixture.h"
+#include "tests/support/gui_driver.h"
+#include "platform/gui/headless/png_writer.h"
 
 namespace {
 
@@ -412,6 +414,10 @@ TEST_F(PresetBarWithoutDesktopTools, FileButtonsShowTheMissingChooserInThePanel)
     EXPECT_NE(message->getText().find("zenity or kdialog"), std::string::npos) << message->getText();
     const CRect box = message->getViewSize();
     EXPECT_TRUE(box.left >= 0 && box.top >= 0 && box.right <= 400 && box.bottom <= 309) << "box off the panel";
+    if (&b == &buttons[0]) {
+      idle();  // draws the message; kept as a render to look at
+      EXPECT_TRUE(qv::gui::writePng(frame()->getSurface(), qvtest::renderPath("panel_message")));
+    }
 
     // While it shows, the panel's controls take no clicks.
     clickAt(kRightArrow);
