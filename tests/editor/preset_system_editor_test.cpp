@@ -422,7 +422,13 @@ TEST_F(PresetBarWithoutDesktopTools, FileButtonsShowTheMissingChooserInThePanel)
     // While it shows, the panel's controls take no clicks.
     clickAt(kRightArrow);
     EXPECT_EQ(current(), 0);
-    clickAt(centreOf(message->getViewSize()));
+    // Closed by a click, or by Enter or Escape.
+    if (&b == &buttons[1])
+      key(kVKeyEscape);
+    else if (&b == &buttons[2])
+      key(kVKeyReturn);
+    else
+      clickAt(centreOf(message->getViewSize()));
     EXPECT_EQ(frame()->getModalView(), nullptr);
   }
   EXPECT_EQ(programName(0), before);
