@@ -64,20 +64,11 @@ void CompressorEngine::copyThrough(const Sample* inL, const Sample* inR, Sample*
     outL[i] = l;
     outR[i] = r;
   }
-  // The meter's tick on 1.0, inline on a copy of the smoother (CFilterSection::tick's expression).
-  CFilterSection::State m = meterSmoother.getState();
-  for (int32_t i = 0; i < frames; ++i) {
-    const double d = -m.flipOffset;
-    m.flipOffset = d;
-    m.x0 = 1.0 + d;
-    m.y0 = m.b1 * m.x1 + m.b0 * m.x0 + m.b2 * m.x2 - m.a1 * m.y1 - m.a2 * m.y2;
-    m.y2 = m.y1;
-    m.x2 = m.x1;
-    m.x1 = m.x0;
-    m.y1 = m.y0 + d;
-  }
-  meterSmoother.setHistory(m);
-  meterGain.store(m.y0, std::memory_order_relaxed);
+  // The meter's ticks on 1.0, on a local copy that the compiler keeps in registers.
+  CFilterSection m = meterSmoother;
+  for (int32_t i = 0; i < frames; ++i) m.tick(1.0);
+  meterSmoother = m;
+  meterGain.store(m.getLastOutput(), std::memory_order_relaxed);
 }
 
 template <typename Sample>
@@ -85,10 +76,11 @@ void CompressorEngine::compress(const Sample* inL, const Sample* inR, Sample* ou
                                 int32_t frames) noexcept {
   // The valve constants stay fixed for the block; the other parameter values are
   // read once per sub-block.
-  int ratioForBlock = ratioIndex.load(std::memory_order_relaxed);
-  if (ratioForBlock < 0) ratioForBlock = 0;
-  if (ratioForBlock >= kNumRatios) ratioForBlock = kNumRatios - 1;
-  const ValveConstants valve = kValveTable[ratioForBlock];
+  auto currentRatio = [this] {
+    const int r = ratioIndex.load(std::memory_order_relaxed);
+    return r < 0 ? 0 : (r >= kNumRatios ? kNumRatios - 1 : r);
+  };
+  const ValveConstants valve = kValveTable[currentRatio()];
 
   KernelState st;
   st.drive = drive;
@@ -116,8 +108,7 @@ void CompressorEngine::compress(const Sample* inL, const Sample* inR, Sample* ou
     k.driveTarget = driveTarget.load(std::memory_order_relaxed);
     k.outputGainTarget = outputGainTarget.load(std::memory_order_relaxed);
     k.timeConstant = timeConstant.load(std::memory_order_relaxed);
-    int curve = ratioIndex.load(std::memory_order_relaxed);
-    k.curve = curve < 0 ? 0 : (curve >= kNumRatios ? kNumRatios - 1 : curve);
+    k.curve = currentRatio();
     k.valve = processMode.load(std::memory_order_relaxed) == kProcessValve;
     kernel(st, k, inL + pos, inR + pos, outL + pos, outR + pos, n, scratch);
   }

@@ -70,18 +70,6 @@ void CFilterSection::tuneLowPass(double freq) noexcept {
   design(kLowPass, 2.0 * kPi * f / sampleRate, q);
 }
 
-double CFilterSection::tick(double x) noexcept {
-  const double d = -flipOffset;
-  flipOffset = d;
-  x0 = x + d;
-  y0 = b1 * x1 + b0 * x0 + b2 * x2 - a1 * y1 - a2 * y2;
-  y2 = y1;
-  x2 = x1;
-  x1 = x0;
-  y1 = y0 + d;
-  return y0;
-}
-
 double CFilterSection::tick4(double x) noexcept {
   const double d = -flipOffset;
   flipOffset = d;

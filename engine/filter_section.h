@@ -27,7 +27,18 @@ class CFilterSection {
 
   // Audio thread. Re-designs the low-pass for f with the stored q, unreduced; history kept.
   void tuneLowPass(double frequency) noexcept;
-  double tick(double x) noexcept;
+  // Inline: the Off path runs it once per frame on a local copy of the meter smoother.
+  double tick(double x) noexcept {
+    const double d = -flipOffset;
+    flipOffset = d;
+    x0 = x + d;
+    y0 = b1 * x1 + b0 * x0 + b2 * x2 - a1 * y1 - a2 * y2;
+    y2 = y1;
+    x2 = x1;
+    x1 = x0;
+    y1 = y0 + d;
+    return y0;
+  }
   // The same input through the recursion four times, with one offset for all four passes.
   double tick4(double x) noexcept;
 
