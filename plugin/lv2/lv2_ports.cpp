@@ -110,6 +110,9 @@ float portFromNormalised(ParameterIndex parameter, float v) noexcept {
       return static_cast<float>(processModeFrom(v));
     case kRatio:
       return ratioValue(ratioIndexFrom(v));
+    case kOutput:
+      // The engine takes Output on the steps it shows: the shown value is the one.
+      return static_cast<float>(shownNumber(kOutput, v));
     default: {
       const Range& r = kRanges[parameter];
       const float guess = static_cast<float>(r.minimum + static_cast<double>(v) * (static_cast<double>(r.maximum) - r.minimum));

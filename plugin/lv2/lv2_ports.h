@@ -51,9 +51,10 @@ float ratioValue(int ratioIndex) noexcept;
 // enumerations go to the nearest point; numbers are limited to their range and
 // scaled linearly; NaN reads as the minimum.
 float normalisedFromPort(ParameterIndex parameter, float value) noexcept;
-// Normalised value -> control value. For the numbers, the float that maps back to
-// exactly v whenever one exists (so a program written as control values recalls
-// the same normalised values); Process and Ratio give their point.
+// Normalised value -> control value. Process, Ratio and Output give the point or
+// step the engine takes (the value they show); Time and Compression the float that
+// maps back to exactly v whenever one exists (so a program written as control
+// values recalls the same normalised values).
 float portFromNormalised(ParameterIndex parameter, float v) noexcept;
 
 // The meter: the needle shows 1 - meterGain limited to 0 - 1, i.e. a gain of
