@@ -2,7 +2,7 @@
 
 # The kernel's arithmetic is written out in a fixed order: no fused multiply-add
 # contraction, no x87 excess precision on 32-bit x86.
-set(QV_COMMON_OPTIONS -Wall -Wextra -ffp-contract=off)
+set(QV_COMMON_OPTIONS -Wall -Wextra -Woverloaded-virtual -ffp-contract=off)
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(i.86|x86)$" OR CMAKE_CXX_COMPILER MATCHES "i686")
   list(APPEND QV_COMMON_OPTIONS -msse2 -mfpmath=sse -march=pentium4)
   if(WIN32)

@@ -204,7 +204,7 @@ TEST_F(PresetBarTest, FileButtonWhoseDialogTookTheReleaseComesBackAtOnce) {
   // The press arrives, but by the time the operation returns the button is up
   // and no release will come.
   panel->window()->buttons = 0;
-  panel->frame()->onMouseDown(CPoint(125, 285), kLButton, false);
+  panel->frame()->platformOnMouseDown(CPoint(125, 285), kLButton, false);
   EXPECT_FLOAT_EQ(button->getValue(), 0.0f);
   // The next click works as usual.
   panel->click(125, 285);

@@ -40,17 +40,17 @@ class EditorFixture : public testing::Test {
   void press(long h, long v, long buttons = kLButton) {
     window()->mousePosition = CPoint(h, v);
     window()->buttons = buttons;
-    frame()->onMouseDown(CPoint(h, v), buttons, false);
+    frame()->platformOnMouseDown(CPoint(h, v), buttons, false);
   }
   void move(long h, long v, long buttons = kLButton) {
     window()->mousePosition = CPoint(h, v);
     window()->buttons = buttons;
-    frame()->onMouseMoved(CPoint(h, v), buttons);
+    frame()->platformOnMouseMoved(CPoint(h, v), buttons);
   }
   void release(long h, long v) {
     window()->mousePosition = CPoint(h, v);
     window()->buttons = 0;
-    frame()->onMouseUp(CPoint(h, v), 0);
+    frame()->platformOnMouseUp(CPoint(h, v), 0);
   }
   void click(long h, long v) {
     press(h, v);
@@ -68,7 +68,7 @@ class EditorFixture : public testing::Test {
   }
   void key(unsigned char virt, int character = 0) {
     VstKeyCode code{character, virt, 0};
-    frame()->onKeyDown(code);
+    frame()->platformOnKeyDown(code);
   }
   void type(const std::string& text) {
     for (char c : text) key(0, static_cast<unsigned char>(c));
