@@ -147,7 +147,7 @@ void CFrame::redrawArea(const CRect& area) {
   CRect r = area;
   r.bound(size);
   if (r.isEmpty()) return;
-  CDrawContext context(this, &backBuffer);
+  CDrawContext context(&backBuffer);
   context.setClipRect(r);
   if (pBackground)
     pBackground->draw(&context, r, CPoint(r.left, r.top));
@@ -219,7 +219,7 @@ void CFrame::platformOnMouseDown(const CPoint& where, long buttons, bool doubleC
   inEvent = true;
   eventWhere = where;
   eventButtons = buttons;
-  CDrawContext context(this, &backBuffer);
+  CDrawContext context(&backBuffer);
   CPoint p = where;
   target->remember();  // the view may leave the frame while it handles the press
   target->mouse(&context, p, buttons);
@@ -235,7 +235,7 @@ void CFrame::platformOnMouseMoved(const CPoint& where, long buttons) {
   inEvent = true;
   eventWhere = where;
   eventButtons = buttons;
-  CDrawContext context(this, &backBuffer);
+  CDrawContext context(&backBuffer);
   CPoint p = where;
   target->onMouseMoved(&context, p, buttons);
   inEvent = false;
@@ -256,7 +256,7 @@ void CFrame::platformOnMouseUp(const CPoint& where, long buttons) {
   inEvent = true;
   eventWhere = where;
   eventButtons = buttons;
-  CDrawContext context(this, &backBuffer);
+  CDrawContext context(&backBuffer);
   CPoint p = where;
   target->onMouseUp(&context, p, buttons);
   inEvent = false;

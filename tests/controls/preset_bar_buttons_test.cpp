@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(Columns, RockerPress,
 
 TEST_F(PresetBarTest, RockerRightEdgeCountsAsTheRightHalf) {
   // The frame never delivers h = 300 (outside the rectangle); the handler includes it.
-  auto context = CDrawContext(panel->frame(), nullptr);
+  CDrawContext context(nullptr);
   CPoint edge(300, 299);
   rocker->mouse(&context, edge, kLButton);
   ASSERT_EQ(listener.count(ListenerCall::kStep), 1);

@@ -104,8 +104,8 @@ TEST_F(FrameTest, MouseQueriesDuringAnEventAnswerThatEvent) {
     using CountingView::CountingView;
     void mouse(CDrawContext* context, CPoint& where, long buttons) override {
       CountingView::mouse(context, where, buttons);
-      seenButtons = context->getMouseButtons();
-      context->getMouseLocation(seenWhere);
+      seenButtons = getFrame()->getMouseButtons();
+      getFrame()->getCurrentLocation(seenWhere);
     }
     long seenButtons = 0;
     CPoint seenWhere;
