@@ -1,6 +1,8 @@
-// An effect built with the test host's callback, its panel opened through the
-// host's editor calls on the headless back end, and synthetic mouse and key input
-// sent to the panel's frame as the window system would.
+// The effect's panel driven through the host's editor calls. HostedEditor holds
+// the test host and those calls, whatever made the effect: the built module
+// loaded through its entry, or (EditorFixture) an effect built in the test with
+// the test host's callback, its panel opened on the headless back end and fed
+// synthetic mouse and key input as the window system would.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -18,7 +20,27 @@
 
 namespace qvtest {
 
-class EditorFixture : public testing::Test {
+class HostedEditor : public testing::Test {
+ protected:
+  bool openIn(void* parent) { return host.dispatch(effEditOpen, 0, 0, parent) != 0; }
+  void close() { host.dispatch(effEditClose); }
+  void idle() { host.dispatch(effEditIdle); }
+
+  // effEditGetRect answers the panel's rectangle, 400 x 309 at the origin.
+  testing::AssertionResult reportsThePanelRectangle() {
+    ERect* r = nullptr;
+    if (host.dispatch(effEditGetRect, 0, 0, &r) != 1) return testing::AssertionFailure() << "effEditGetRect failed";
+    if (!r) return testing::AssertionFailure() << "no rectangle";
+    if (r->top != 0 || r->left != 0 || r->bottom != 309 || r->right != 400)
+      return testing::AssertionFailure() << "rectangle " << r->left << ", " << r->top << ", " << r->right << ", "
+                                         << r->bottom;
+    return testing::AssertionSuccess();
+  }
+
+  TestHost host;
+};
+
+class EditorFixture : public HostedEditor {
  protected:
   void SetUp() override {
     host.beginDirect();
@@ -30,9 +52,7 @@ class EditorFixture : public testing::Test {
   ADEditor* editor() const { return dynamic_cast<ADEditor*>(effect->getEditor()); }
 
   // effEditOpen with a stand-in parent (the headless back end has no windows).
-  bool open() { return host.dispatch(effEditOpen, 0, 0, &parentWindow) != 0; }
-  void close() { host.dispatch(effEditClose); }
-  void idle() { host.dispatch(effEditIdle); }
+  bool open() { return openIn(&parentWindow); }
 
   CFrame* frame() const { return editor() ? editor()->getFrame() : nullptr; }
   HeadlessWindow* window() const { return static_cast<HeadlessWindow*>(frame()->getPlatformWindow()); }
@@ -93,7 +113,6 @@ class EditorFixture : public testing::Test {
   // The A/B memories and meter preferences stay in this test's memory.
   qv::system::MemorySettingsStore settings;
   qv::system::ScopedSettingsStore scopedSettings{settings};
-  TestHost host;
   VeziVaze* effect = nullptr;
   int parentWindow = 0;
 };
