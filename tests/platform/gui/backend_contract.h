@@ -13,6 +13,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <thread>
 
@@ -164,6 +165,8 @@ inline const BackendCase kBackendContract[] = {
     {"TextFieldTakesTypedKeys", textFieldTakesTypedKeys},
     {"WithoutAParentNoWindowNoCrash", withoutAParentNoWindowNoCrash},
 };
+
+inline void PrintTo(const BackendCase& c, std::ostream* os) { *os << c.name; }
 
 inline std::string backendCaseName(const testing::TestParamInfo<BackendCase>& info) { return info.param.name; }
 
