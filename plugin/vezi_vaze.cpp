@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <initializer_list>
 
 #include "platform/system/settings_store.h"
 #include "platform/vst/aeffeditor.h"
@@ -23,7 +22,6 @@ VeziVaze::VeziVaze(audioMasterCallback audioMaster) : CPresetSystemEffect(audioM
   canDoubleReplacing(true);
   setNumInputs(2);
   setNumOutputs(2);
-  for (int i : {1, 3, 7, 8, 9, 10, 11}) engine.setParameter(i, 0.0f);
   setUniqueID(fourCharCode('Q', 'V', 'M', 'R'));
   // The noise registers and meterGain start at their seeds inside the engine.
   setProgram(0);

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <memory>
 
+#include "engine/parameters.h"
 #include "platform/vst/audio_effect.h"
 #include "presets/program.h"
 
@@ -14,7 +15,7 @@ class CPresetEditorLink;
 class CPresetSystemEffect : public AudioEffectX {
  public:
   static constexpr int kNumPrograms = 33;
-  static constexpr int kNumParams = 12;
+  static constexpr int kNumParams = qv::kNumParameters;
 
   explicit CPresetSystemEffect(audioMasterCallback audioMaster);
   ~CPresetSystemEffect() override;
