@@ -5,12 +5,13 @@
 #include "controls/old_vu_meter2.h"
 #include "platform/gui/bitmap.h"
 #include "platform/gui/switches.h"
-#include "plugin/vezi_vaze.h"
+#include "presets/editor_link.h"
+#include "presets/preset_system_effect.h"
 #include "resources/bitmap_resources.h"
 
 using qv::resources::BitmapId;
 
-ADEditor::ADEditor(AudioEffect* effect) : CPresetSystemEditor(effect), vezi(dynamic_cast<VeziVaze*>(effect)) {
+ADEditor::ADEditor(AudioEffect* effect) : CPresetSystemEditor(effect) {
   background = new CBitmap(BitmapId::kPanelBackground);
   rect.top = 0;
   rect.left = 0;
@@ -138,7 +139,10 @@ void ADEditor::setParameter(VstInt32 index, float /*value*/) {
   frame->setDirty(true);
 }
 
-double ADEditor::readMeterGain() const { return vezi ? vezi->getMeterGain() : 1.0; }
+double ADEditor::readMeterGain() const {
+  const CEffectMeterSource* source = programStore ? programStore->getMeterSource() : nullptr;
+  return source ? source->getMeterGain() : 1.0;
+}
 
 void ADEditor::idle() {
   if (!frame) return;

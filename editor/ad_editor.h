@@ -12,7 +12,6 @@ class CBitmap;
 class CControl;
 class CHorizontalSwitch;
 class COldVuMeter2;
-class VeziVaze;
 
 class ADEditor : public CPresetSystemEditor {
  public:
@@ -74,8 +73,6 @@ class ADEditor : public CPresetSystemEditor {
   // One filmstrip knob at (h, v) with its frame size taken from the bitmap; null
   // when the bitmap cannot be loaded.
   CAnimKnob3* addKnob(int bitmapId, long frames, long h, long v, long tag, float defaultValue, double dragScale);
-
-  VeziVaze* vezi = nullptr;  // the effect, for its meter gain
 
   CHorizontalSwitch* processSwitch = nullptr;
   CAnimKnob3* ratioKnob = nullptr;

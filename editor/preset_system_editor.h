@@ -8,7 +8,7 @@
 #include <string>
 
 #include "editor/preset_file_operations.h"
-#include "editor/preset_system_listener.h"
+#include "controls/preset_system_listener.h"
 #include "platform/gui/aeffguieditor.h"
 #include "presets/editor_link.h"
 #include "platform/gui/color.h"

@@ -17,7 +17,7 @@ constexpr const char* kProductName = "Quarn Velmoor - opto compressor";
 constexpr const char* kCapabilities[] = {"offline", "plugAsChannelInsert", "mixDryWet", "1in1out", "1in2out", "2in2out"};
 }  // namespace
 
-VeziVaze::VeziVaze(audioMasterCallback audioMaster) : CPresetSystemEffect(audioMaster) {
+VeziVaze::VeziVaze(audioMasterCallback audioMaster, EditorFactory makeEditor) : CPresetSystemEffect(audioMaster) {
   canProcessReplacing(true);
   canDoubleReplacing(true);
   setNumInputs(2);
@@ -25,7 +25,8 @@ VeziVaze::VeziVaze(audioMasterCallback audioMaster) : CPresetSystemEffect(audioM
   setUniqueID(fourCharCode('Q', 'V', 'M', 'R'));
   // The noise registers and meterGain start at their seeds inside the engine.
   setProgram(0);
-  createEditor(this);  // registers itself with setEditor
+  setMeterSource(this);
+  if (makeEditor) makeEditor(this);  // registers itself with setEditor
   suspend();
 
   qv::system::SettingsStore& store = qv::system::settingsStore();
