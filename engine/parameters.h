@@ -19,7 +19,7 @@ enum ParameterIndex : int {
   kSpare9 = 9,
   kSpare10 = 10,
   kSpare11 = 11,
-  kNumParameters = 12,  // every count of parameters, values per program or record derives from this one
+  kNumParameters = 12,  // the one count: values per program, per file record, host parameters follow it
 };
 
 enum ProcessMode : int { kProcessOff = 0, kProcessClear = 1, kProcessValve = 2 };
@@ -34,7 +34,10 @@ struct ParameterInfo {
   const char* name;    // as the host sees it; " " for a spare parameter
   DisplayKind display;
   int steps;           // the grid k / steps that the display (and the panel's frames) use; 0: none
-  float defaultValue;  // normalised value of a newly made program
+  // Normalised value of a newly made program. A new effect starts on factory
+  // program 0 ("Current", presets/factory_presets.h) instead: its values are what
+  // a host is shown at first.
+  float defaultValue;
   // Real units at v = 0.0 and 1.0. Process and the numbers run linearly over the
   // steps between them; Ratio's steps are the ratios of kRatioValues.
   float minimum;
