@@ -1,11 +1,14 @@
-// The LV2 edition's plug-in module: each instance owns the same VeziVaze the VST2
-// entry creates, hands it a host callback of its own, drives it with the control
-// ports and saves the whole program store as its state.
+// The LV2 edition's plug-in: each instance owns the same VeziVaze the VST2 entry
+// creates, hands it a host callback of its own, drives it with the control ports
+// and saves the whole program store as its state.
+#include "plugin/lv2/lv2_entry.h"
+
 #include <lv2/atom/atom.h>
 #include <lv2/core/lv2.h>
 #include <lv2/state/state.h>
 #include <lv2/urid/urid.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -16,10 +19,12 @@
 #include "plugin/lv2/lv2_link.h"
 #include "plugin/lv2/lv2_ports.h"
 #include "plugin/lv2/lv2_uris.h"
-#include "plugin/vezi_vaze.h"
 #include "presets/program_store_state.h"
 
 namespace {
+
+// Set by the module's exported entry before the host can instantiate anything.
+std::atomic<EditorFactory> editorFactory{nullptr};
 
 using qv::lv2::InstanceLink;
 using qv::lv2::kControlPorts;
@@ -91,7 +96,7 @@ LV2_Handle instantiate(const LV2_Descriptor* descriptor, double rate, const char
   instance->programStoreKey = qv::lv2::mapUri(map, qv::lv2::kProgramStoreUri);
   instance->chunkType = qv::lv2::mapUri(map, LV2_ATOM__Chunk);
 
-  instance->effect = new (std::nothrow) VeziVaze(hostCallback);
+  instance->effect = new (std::nothrow) VeziVaze(hostCallback, editorFactory.load());
   if (!instance->effect) {
     delete instance;
     return nullptr;
@@ -199,6 +204,11 @@ const LV2_Descriptor kDescriptors[] = {
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) const LV2_Descriptor* lv2_descriptor(uint32_t index) {
+namespace qv::lv2 {
+
+const LV2_Descriptor* pluginDescriptor(uint32_t index, EditorFactory makeEditor) {
+  editorFactory.store(makeEditor);
   return index < sizeof kDescriptors / sizeof kDescriptors[0] ? &kDescriptors[index] : nullptr;
 }
+
+}  // namespace qv::lv2

@@ -1,63 +1,21 @@
 #include "plugin/lv2/lv2_ports.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace qv::lv2 {
 
 namespace {
 
-// The leading decimal number of a display text ("10.00", "1.5:1"), independent of
-// the process's locale.
-double leadingNumber(const char* text) noexcept {
-  double whole = 0.0, scale = 0.0;
-  for (const char* c = text; *c; ++c) {
-    if (*c >= '0' && *c <= '9') {
-      if (scale == 0.0) {
-        whole = whole * 10.0 + (*c - '0');
-      } else {
-        whole += (*c - '0') * scale;
-        scale *= 0.1;
-      }
-    } else if (*c == '.' && scale == 0.0) {
-      scale = 0.1;
-    } else {
-      break;
-    }
-  }
-  return whole;
-}
-
-// Real units of a number parameter at normalised v, as the display shows them.
-double shownNumber(ParameterIndex parameter, float v) noexcept {
-  char text[32];
-  formatParameterDisplay(parameter, v, 0, 0, text);
-  return leadingNumber(text);
+// Real units of Output at normalised v, on the step the engine takes.
+double outputStep(float v) noexcept {
+  const ParameterInfo& p = kParameterTable[kOutput];
+  return p.minimum + (static_cast<double>(p.maximum) - p.minimum) * stepOf(kOutput, v) / p.steps;
 }
 
 struct Range {
   float minimum, maximum;
 };
-
-Range rangeOf(ParameterIndex parameter) noexcept {
-  switch (parameter) {
-    case kProcess:
-      return {static_cast<float>(kProcessOff), static_cast<float>(kProcessValve)};
-    case kRatio:
-      return {static_cast<float>(leadingNumber(ratioText(0))), static_cast<float>(leadingNumber(ratioText(kNumRatios - 1)))};
-    default:
-      return {static_cast<float>(shownNumber(parameter, 0.0f)), static_cast<float>(shownNumber(parameter, 1.0f))};
-  }
-}
-
-// Worked out when the module loads, so the audio thread only reads them.
-const Range kRanges[kNumParameters] = {
-    rangeOf(kProcess), {0.0f, 1.0f}, rangeOf(kRatio), {0.0f, 1.0f}, rangeOf(kTime), rangeOf(kCompression),
-    rangeOf(kOutput),  {0.0f, 1.0f}, {0.0f, 1.0f},    {0.0f, 1.0f}, {0.0f, 1.0f},   {0.0f, 1.0f},
-};
-
-float ratioValueOf(int i) noexcept { return static_cast<float>(leadingNumber(ratioText(i))); }
-const float kRatioValues[kNumRatios] = {ratioValueOf(0), ratioValueOf(1), ratioValueOf(2), ratioValueOf(3),
-                                        ratioValueOf(4), ratioValueOf(5), ratioValueOf(6)};
 
 bool isParameter(ParameterIndex parameter) noexcept { return parameter >= 0 && parameter < kNumParameters; }
 
@@ -69,8 +27,22 @@ float linearNormalised(const Range& r, float value) noexcept {
 
 }  // namespace
 
-float portMinimum(ParameterIndex parameter) noexcept { return isParameter(parameter) ? kRanges[parameter].minimum : 0.0f; }
-float portMaximum(ParameterIndex parameter) noexcept { return isParameter(parameter) ? kRanges[parameter].maximum : 1.0f; }
+bool isEnumeration(ParameterIndex parameter) noexcept {
+  return isParameter(parameter) && (kParameterTable[parameter].display == DisplayKind::ProcessMode ||
+                                    kParameterTable[parameter].display == DisplayKind::RatioText);
+}
+
+const char* lv2Unit(ParameterIndex parameter) noexcept {
+  if (!isParameter(parameter)) return nullptr;
+  return std::strcmp(kParameterTable[parameter].label, "dB") == 0 ? "db" : nullptr;
+}
+
+float portMinimum(ParameterIndex parameter) noexcept {
+  return isParameter(parameter) ? kParameterTable[parameter].minimum : 0.0f;
+}
+float portMaximum(ParameterIndex parameter) noexcept {
+  return isParameter(parameter) ? kParameterTable[parameter].maximum : 1.0f;
+}
 
 float ratioValue(int ratioIndex) noexcept {
   if (ratioIndex < 0) ratioIndex = 0;
@@ -98,7 +70,7 @@ float normalisedFromPort(ParameterIndex parameter, float value) noexcept {
       return static_cast<float>(nearest) / static_cast<float>(kNumRatios - 1);
     }
     default:
-      return linearNormalised(kRanges[parameter], value);
+      return linearNormalised({portMinimum(parameter), portMaximum(parameter)}, value);
   }
 }
 
@@ -112,9 +84,9 @@ float portFromNormalised(ParameterIndex parameter, float v) noexcept {
       return ratioValue(ratioIndexFrom(v));
     case kOutput:
       // The engine takes Output on the steps it shows: the shown value is the one.
-      return static_cast<float>(shownNumber(kOutput, v));
+      return static_cast<float>(outputStep(v));
     default: {
-      const Range& r = kRanges[parameter];
+      const Range r{portMinimum(parameter), portMaximum(parameter)};
       const float guess = static_cast<float>(r.minimum + static_cast<double>(v) * (static_cast<double>(r.maximum) - r.minimum));
       // A few floats either side: the one that scales back to v itself.
       float below = guess, above = guess;

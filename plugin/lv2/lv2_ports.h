@@ -8,23 +8,16 @@
 
 namespace qv::lv2 {
 
+// The controls by symbol; range, default display and unit come from the
+// parameter table.
 struct ControlPort {
   const char* symbol;
   ParameterIndex parameter;
-  bool enumeration;  // only the scale points are values of their own
-  const char* unit;  // LV2 units: local name ("db"), or null
 };
 
-// clang-format off
 inline constexpr ControlPort kControlPorts[] = {
-//  symbol         parameter      enumeration  unit
-  { "process",     kProcess,      true,        nullptr },
-  { "ratio",       kRatio,        true,        nullptr },
-  { "time",        kTime,         false,       nullptr },
-  { "compression", kCompression,  false,       nullptr },
-  { "output",      kOutput,       false,       "db" },
+    {"process", kProcess}, {"ratio", kRatio}, {"time", kTime}, {"compression", kCompression}, {"output", kOutput},
 };
-// clang-format on
 constexpr int kNumControlPorts = static_cast<int>(sizeof kControlPorts / sizeof kControlPorts[0]);
 
 // Port order: audio inputs, audio outputs, the controls above, the meter.
@@ -40,6 +33,12 @@ struct PortLayout {
     return (port >= control(0) && port < control(kNumControlPorts)) ? port - control(0) : -1;
   }
 };
+
+// Only the scale points are values of their own (Process, Ratio).
+bool isEnumeration(ParameterIndex parameter) noexcept;
+// The LV2 unit (local name in the units namespace, "db") of the parameter's
+// label, or null when it has none LV2 knows.
+const char* lv2Unit(ParameterIndex parameter) noexcept;
 
 // Real-unit range of a control (Process 0 - 2, Ratio 1.2 - 10, Output 0 - 30 ...).
 float portMinimum(ParameterIndex parameter) noexcept;

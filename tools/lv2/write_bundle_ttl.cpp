@@ -77,7 +77,7 @@ void writeControlPort(std::ostream& out, int index, const qv::lv2::ControlPort& 
       << "    lv2:default " << turtleDecimal(defaultValue) << " ;\n"
       << "    lv2:minimum " << turtleDecimal(qv::lv2::portMinimum(p)) << " ;\n"
       << "    lv2:maximum " << turtleDecimal(qv::lv2::portMaximum(p));
-  if (port.unit) out << " ;\n    units:unit units:" << port.unit;
+  if (const char* unit = qv::lv2::lv2Unit(p)) out << " ;\n    units:unit units:" << unit;
   if (p == qv::kProcess) {
     out << " ;\n    lv2:portProperty lv2:integer , lv2:enumeration";
     for (int mode = qv::kProcessOff; mode <= qv::kProcessValve; ++mode)
