@@ -128,6 +128,10 @@ void Lv2Instance::deactivate() {
 }
 
 void Lv2Instance::process(const std::vector<const float*>& in, const std::vector<float*>& out, int frames, int block) {
+  process(in.data(), out.data(), frames, block);
+}
+
+void Lv2Instance::process(const float* const* in, float* const* out, int frames, int block) {
   for (int start = 0; start < frames; start += block) {
     const int n = std::min(block, frames - start);
     for (size_t c = 0; c < audioIn_.size(); ++c)

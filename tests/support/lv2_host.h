@@ -71,6 +71,8 @@ class Lv2Instance {
   // Runs in blocks of `block` frames (the channels' inputs and outputs may be the
   // same vectors: in place).
   void process(const std::vector<const float*>& in, const std::vector<float*>& out, int frames, int block);
+  // The same on arrays of channels() pointers; allocates nothing itself.
+  void process(const float* const* in, float* const* out, int frames, int block);
 
   // The effect behind the instance.
   AEffect* effect() const;
