@@ -103,7 +103,7 @@ void writeMeterPort(std::ostream& out, int index) {
       << "    units:unit units:db\n";
 }
 
-std::string pluginDescription(int minor, int micro) {
+std::string pluginDescription(const std::string& version, int minor, int micro) {
   std::ostringstream out;
   out << kPrefixes << "@prefix rdf: <http://www.w3.org/1999/02/22-rdf-syntax-ns#> .\n\n";
   for (const Plugin& plugin : kPlugins) {
@@ -114,6 +114,7 @@ std::string pluginDescription(int minor, int micro) {
         << "  doap:maintainer [ foaf:name \"Quarnsound\" ] ;\n"
         << "  lv2:minorVersion " << minor << " ;\n"
         << "  lv2:microVersion " << micro << " ;\n"
+        << "  doap:release [ a doap:Version ; doap:revision " << turtleString(version.c_str()) << " ] ;\n"
         << "  lv2:optionalFeature lv2:hardRTCapable , urid:map ;\n"
         << "  lv2:extensionData state:interface ;\n"
         << "  ui:ui " << uri(qv::lv2::kUiUri) << " ;\n";
@@ -200,7 +201,7 @@ int main(int argc, char** argv) {
   }
   const std::string folder = argv[1];
   const bool ok = writeFile(folder + "/manifest.ttl", manifest()) &&
-                  writeFile(folder + "/QuarnVelmoor.ttl", pluginDescription(minor, micro)) &&
+                  writeFile(folder + "/QuarnVelmoor.ttl", pluginDescription(argv[2], minor, micro)) &&
                   writeFile(folder + "/presets.ttl", presets());
   return ok ? 0 : 1;
 }

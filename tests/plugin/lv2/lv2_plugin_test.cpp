@@ -73,6 +73,14 @@ TEST_P(Lv2Plugin, DescribesItselfAsTheCompressor) {
   EXPECT_EQ(lilv_node_as_int(lilv_nodes_get_first(micros)), micro);
   lilv_nodes_free(minors);
   lilv_nodes_free(micros);
+  LilvNodes* releases = lilv_plugin_get_value(plugin, w.node("http://usefulinc.com/ns/doap#release"));
+  ASSERT_TRUE(releases);
+  LilvNodes* revisions = lilv_world_find_nodes(w.world(), lilv_nodes_get_first(releases),
+                                               w.node("http://usefulinc.com/ns/doap#revision"), nullptr);
+  ASSERT_TRUE(revisions);
+  EXPECT_EQ(text(lilv_nodes_get_first(revisions)), QV_PROJECT_VERSION);
+  lilv_nodes_free(revisions);
+  lilv_nodes_free(releases);
 
   EXPECT_EQ(lilv_plugin_get_num_ports_of_class(plugin, w.node(LV2_CORE__AudioPort), w.node(LV2_CORE__InputPort),
                                                nullptr),
