@@ -9,6 +9,8 @@
 #include <lv2/urid/urid.h>
 
 #include <atomic>
+#include <cstddef>
+#include <type_traits>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -50,6 +52,8 @@ struct Instance {
   float lastControl[kNumControlPorts] = {};
   bool firstRun = true;
 };
+// The UI reads the handle as an InstanceLink.
+static_assert(std::is_standard_layout_v<Instance> && offsetof(Instance, link) == 0, "the link opens the instance");
 
 // The effect's host callback. The effect asks about its pins at the start of every
 // block (audio thread); the panel's gestures arrive on the GUI thread and go on to
@@ -82,6 +86,8 @@ VstIntPtr VSTCALLBACK hostCallback(AEffect* record, VstInt32 opcode, VstInt32 in
   }
 }
 
+// ---- instantiation class (the host's main thread, never during run) ---------------
+
 LV2_Handle instantiate(const LV2_Descriptor* descriptor, double rate, const char* /*bundlePath*/,
                        const LV2_Feature* const* features) {
   if (!(std::isfinite(rate) && rate > 0.0)) return nullptr;
@@ -112,6 +118,7 @@ LV2_Handle instantiate(const LV2_Descriptor* descriptor, double rate, const char
   return instance;
 }
 
+// Audio thread (or before the first run).
 void connectPort(LV2_Handle handle, uint32_t port, void* data) {
   auto* instance = static_cast<Instance*>(handle);
   const PortLayout& layout = instance->layout;
@@ -125,12 +132,14 @@ void connectPort(LV2_Handle handle, uint32_t port, void* data) {
   if (p == layout.meter()) instance->meter = static_cast<float*>(data);
 }
 
+// Instantiation class.
 void activate(LV2_Handle handle) {
   auto* instance = static_cast<Instance*>(handle);
   instance->effect->resume();
   instance->firstRun = true;
 }
 
+// Audio thread: never allocates, locks or calls the system.
 void run(LV2_Handle handle, uint32_t frames) {
   auto* instance = static_cast<Instance*>(handle);
   VeziVaze* effect = instance->effect;
@@ -155,6 +164,7 @@ void run(LV2_Handle handle, uint32_t frames) {
   if (instance->meter) *instance->meter = qv::lv2::gainReductionDb(effect->getMeterGain());
 }
 
+// Instantiation class.
 void deactivate(LV2_Handle handle) { static_cast<Instance*>(handle)->effect->suspend(); }
 
 void cleanup(LV2_Handle handle) {
@@ -165,6 +175,8 @@ void cleanup(LV2_Handle handle) {
 }
 
 // ---- state: the whole program store ------------------------------------------------
+// save may run while run() does (it reads the programs, whose values are atomics);
+// restore is in the instantiation class.
 
 LV2_State_Status saveState(LV2_Handle handle, LV2_State_Store_Function store, LV2_State_Handle state,
                            uint32_t /*flags*/, const LV2_Feature* const* /*features*/) {

@@ -1,7 +1,8 @@
 // The LV2 edition's UI module: the effect's own panel, opened through the
 // effect's editor in the host's parent window. It reaches the effect through the
 // host's instance access; a host without it (or without a parent window) gets its
-// own controls instead, because instantiation fails.
+// own controls instead, because instantiation fails. Every function here runs on
+// the host's GUI thread.
 #include <X11/Xlib.h>
 #include <lv2/instance-access/instance-access.h>
 #include <lv2/ui/ui.h>
