@@ -1,5 +1,5 @@
 // A small LV2 host for tests, on lilv: finds plug-ins by URI in the build's LV2
-// folder (and the system's specifications), maps URIDs, runs an instance on
+// folder (and the LV2 vocabularies the system installs), maps URIDs, runs an instance on
 // buffers of its own and reaches the effect behind it through its link.
 #pragma once
 
@@ -20,7 +20,7 @@ namespace qvtest {
 class Lv2World {
  public:
   // One world for the test program: LV2_PATH is the folder with the built bundle,
-  // then the system's folder (for the specifications).
+  // then the system's folder (for the LV2 vocabularies: classes, units).
   static Lv2World& shared();
 
   LilvWorld* world() const { return world_; }
