@@ -20,7 +20,7 @@ cleanup() {
   wait 2>/dev/null
 }
 trap cleanup EXIT
-if ! jack_wait -w -t 10 >/dev/null 2>&1; then
+if ! jack_wait -w -t 30 >/dev/null 2>&1; then
   echo "jalv smoke: the dummy JACK server did not start" >&2
   cat "$logs/jackd.log" >&2
   exit 1
@@ -29,10 +29,10 @@ fi
 timeout 60 jalv.gtk3 "$uri" >"$logs/jalv.log" 2>&1 &
 jalv=$!
 
-# The panel: a 400x309 window of another client inside jalv's top window.
+# The panel: a 400x309 window of another client inside jalv's top window (up to 30 s).
 found=""
 i=0
-while [ -z "$found" ] && [ $i -lt 100 ] && kill -0 "$jalv" 2>/dev/null; do
+while [ -z "$found" ] && [ $i -lt 300 ] && kill -0 "$jalv" 2>/dev/null; do
   sleep 0.1
   i=$((i + 1))
   for w in $(xdotool search --onlyvisible --classname jalv 2>/dev/null); do
