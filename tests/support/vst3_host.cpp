@@ -11,6 +11,18 @@
 
 namespace qvtest::vst3 {
 
+namespace {
+// A function exported by the module, or null.
+template <typename F>
+F exported(void* module, const char* name) {
+#if defined(_WIN32)
+  return reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(module), name)));
+#else
+  return reinterpret_cast<F>(dlsym(module, name));
+#endif
+}
+}  // namespace
+
 tresult QV3_CALL MemoryStream::read(void* buffer, int32 numBytes, int32* numBytesRead) {
   const size_t n = numBytes > 0 ? std::min(size_t(numBytes), bytes.size() - std::min(position, bytes.size())) : 0;
   if (n) std::memcpy(buffer, bytes.data() + position, n);
@@ -96,13 +108,13 @@ Module::~Module() {
 #if defined(_WIN32)
   if (handle_) {
     using Exit = bool (*)();
-    if (auto exitDll = reinterpret_cast<Exit>(GetProcAddress(static_cast<HMODULE>(handle_), "ExitDll"))) exitDll();
+    if (auto exitDll = exported<Exit>(handle_, "ExitDll")) exitDll();
     FreeLibrary(static_cast<HMODULE>(handle_));
   }
 #else
   if (handle_) {
     using Exit = bool (*)();
-    if (auto exit = reinterpret_cast<Exit>(dlsym(handle_, "ModuleExit"))) exit();
+    if (auto exit = exported<Exit>(handle_, "ModuleExit")) exit();
     dlclose(handle_);
   }
 #endif
@@ -116,17 +128,17 @@ bool Module::load(const std::string& path) {
   handle_ = m;
   if (!m) return error = "LoadLibrary failed", false;
   using Init = bool (*)();
-  auto init = reinterpret_cast<Init>(GetProcAddress(m, "InitDll"));
+  auto init = exported<Init>(handle_, "InitDll");
   if (init && !init()) return error = "InitDll answered false", false;
-  getFactory = reinterpret_cast<GetFactory>(GetProcAddress(m, "GetPluginFactory"));
+  getFactory = exported<GetFactory>(handle_, "GetPluginFactory");
 #else
   handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle_) return error = dlerror(), false;
   using Entry = bool (*)(void*);
-  auto entry = reinterpret_cast<Entry>(dlsym(handle_, "ModuleEntry"));
+  auto entry = exported<Entry>(handle_, "ModuleEntry");
   if (!entry || !dlsym(handle_, "ModuleExit")) return error = "ModuleEntry/ModuleExit missing", false;
   if (!entry(handle_)) return error = "ModuleEntry answered false", false;
-  getFactory = reinterpret_cast<GetFactory>(dlsym(handle_, "GetPluginFactory"));
+  getFactory = exported<GetFactory>(handle_, "GetPluginFactory");
 #endif
   if (!getFactory) return error = "GetPluginFactory missing", false;
   factory_ = getFactory();
