@@ -247,6 +247,39 @@ INSTANTIATE_TEST_SUITE_P(Cases, Vst3Bypass,
                                          BypassCase{"DoubleInPlaceMidBlock", true, true, 77}),
                          [](const testing::TestParamInfo<BypassCase>& info) { return std::string(info.param.name); });
 
+// ---- the module ----------------------------------------------------------------
+
+TEST(Vst3Module, OneEffectClassUnderItsFixedId) {
+  IPluginFactory* f = module().factory();
+  ASSERT_NE(f, nullptr);
+  ASSERT_EQ(f->countClasses(), 1);
+  auto* f2 = queryAs<IPluginFactory2>(f);
+  ASSERT_NE(f2, nullptr);
+  PClassInfo2 info{};
+  ASSERT_EQ(f2->getClassInfo2(0, &info), kResultOk);
+  f2->release();
+  EXPECT_STREQ(info.name, "Quarn Velmoor");
+  EXPECT_STREQ(info.vendor, "Quarnsound");
+  EXPECT_STREQ(info.category, "Audio Module Class");
+  EXPECT_STREQ(info.subCategories, "Fx|Dynamics");
+  // The id saved sessions hold: never to change (the README gives both forms).
+  std::string hex;
+  for (unsigned char b : info.cid) {
+    static const char* digits = "0123456789ABCDEF";
+    hex += digits[b >> 4];
+    hex += digits[b & 15];
+  }
+#if defined(_WIN32)
+  EXPECT_EQ(hex, "E4931A7C6D2B584F9E03A1C751D8B62F");
+#else
+  EXPECT_EQ(hex, "7C1A93E42B6D4F589E03A1C751D8B62F");
+#endif
+  void* obj = nullptr;
+  char unknown[16] = {1, 2, 3};
+  EXPECT_EQ(f->createInstance(unknown, IComponent::iid.bytes, &obj), kNoInterface);
+  EXPECT_EQ(obj, nullptr);
+}
+
 // ---- parameters ----------------------------------------------------------------
 
 std::string textOf(IEditController* c, ParamID id, double v) {
