@@ -352,16 +352,36 @@ VstIntPtr Vst3Effect::onHostCall(VstInt32 opcode, VstInt32 index, VstIntPtr valu
     case audioMasterPinConnected:
       return 0;  // every pin of the arrangement is connected
     case audioMasterBeginEdit:
-      if (published && h) h->beginEdit(static_cast<ParamID>(index));
-      return published ? 1 : 0;
-    case audioMasterAutomate:
       if (!published) return 0;
-      controller.setValue(static_cast<ParamID>(index), opt);
-      if (h) h->performEdit(static_cast<ParamID>(index), clamp01(opt));
+      controller.setGestureOpen(static_cast<ParamID>(index), true);
+      if (h) h->beginEdit(static_cast<ParamID>(index));
       return 1;
+    case audioMasterAutomate: {
+      if (!published) return 0;
+      const ParamID id = static_cast<ParamID>(index);
+      const double v = clamp01(opt);
+      if (controller.isGestureOpen(id)) {
+        controller.setValue(id, v);
+        if (h) h->performEdit(id, v);
+        return 1;
+      }
+      // The panel also reports values outside a gesture (a control pressed
+      // before its drag starts). VST3 hosts take edits only inside one: an
+      // unchanged value is dropped, a changed one gets a gesture of its own.
+      if (controller.getParamNormalized(id) == v) return 1;
+      controller.setValue(id, v);
+      if (h) {
+        h->beginEdit(id);
+        h->performEdit(id, v);
+        h->endEdit(id);
+      }
+      return 1;
+    }
     case audioMasterEndEdit:
-      if (published && h) h->endEdit(static_cast<ParamID>(index));
-      return published ? 1 : 0;
+      if (!published) return 0;
+      controller.setGestureOpen(static_cast<ParamID>(index), false);
+      if (h) h->endEdit(static_cast<ParamID>(index));
+      return 1;
     case audioMasterUpdateDisplay:
       if (h) h->restartComponent(kParamValuesChanged);
       return 1;
@@ -389,6 +409,16 @@ tresult QV3_CALL Vst3Controller::terminate() { return owner.terminate(); }
 void Vst3Controller::setValue(ParamID id, double value) {
   const int i = publishedIndexOf(id);
   if (i >= 0) values[i].store(clamp01(value), std::memory_order_relaxed);
+}
+
+void Vst3Controller::setGestureOpen(ParamID id, bool open) {
+  const int i = publishedIndexOf(id);
+  if (i >= 0) gestures[i] = open;
+}
+
+bool Vst3Controller::isGestureOpen(ParamID id) const {
+  const int i = publishedIndexOf(id);
+  return i >= 0 && gestures[i];
 }
 
 void Vst3Controller::resetValuesFrom(VeziVaze& effect, bool bypass) {

@@ -59,6 +59,9 @@ class Vst3Controller final : public vst3::IEditController {
   void setValue(vst3::ParamID id, double value);
   void resetValuesFrom(VeziVaze& effect, bool bypass);
   vst3::IComponentHandler* getHandler() const { return handler; }
+  // A gesture of the panel's on the parameter is running (between its begin and end edit).
+  void setGestureOpen(vst3::ParamID id, bool open);
+  bool isGestureOpen(vst3::ParamID id) const;
   void dropHost();
 
  private:
@@ -67,6 +70,7 @@ class Vst3Controller final : public vst3::IEditController {
   // What the host last set or the panel last sent, per published parameter (UI
   // thread; relaxed atomics as a host may read from another thread).
   std::atomic<double> values[kNumPublished] = {};
+  bool gestures[kNumPublished] = {};
 };
 
 class Vst3Effect final : public vst3::IComponent, public vst3::IAudioProcessor, public vst3::IProcessContextRequirements {
