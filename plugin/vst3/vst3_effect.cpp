@@ -57,8 +57,8 @@ class ScratchStore : public CPresetSystemEffect {
 
 // ---- the one object ----------------------------------------------------------
 
-Vst3Effect::Vst3Effect() {
-  effect = new VeziVaze(&Vst3Effect::hostCallback);
+Vst3Effect::Vst3Effect(EditorFactory makeEditor) {
+  effect = new VeziVaze(&Vst3Effect::hostCallback, makeEditor);
   effect->getAeffect()->user = this;
   controller.resetValuesFrom(*effect, false);
 }
@@ -221,7 +221,7 @@ void Vst3Effect::applyPoint(ParamID id, ParamValue value) {
     return;
   }
   const PublishedParameter* p = findPublished(id);
-  if (p && !p->isReadOnly) effect->setParameter(static_cast<VstInt32>(id), static_cast<float>(v));
+  if (p && p->role == Role::Panel) effect->setParameter(static_cast<VstInt32>(id), static_cast<float>(v));
 }
 
 template <typename Sample>
@@ -425,9 +425,9 @@ void Vst3Controller::resetValuesFrom(VeziVaze& effect, bool bypass) {
   for (int i = 0; i < kNumPublished; ++i) {
     const PublishedParameter& p = kPublished[i];
     double v = 0.0;
-    if (p.isBypass)
+    if (p.role == Role::Bypass)
       v = bypass ? 1.0 : 0.0;
-    else if (p.isReadOnly)
+    else if (p.role == Role::GainReduction)
       v = clamp01(1.0 - effect.getMeterGain());
     else
       v = effect.getParameter(static_cast<VstInt32>(p.id));
@@ -452,9 +452,9 @@ tresult QV3_CALL Vst3Controller::setComponentState(IBStream* stream) {
   if (!ok) loadFactoryState(scratch, restoredBypass);
   for (int i = 0; i < kNumPublished; ++i) {
     const PublishedParameter& p = kPublished[i];
-    if (p.isBypass)
+    if (p.role == Role::Bypass)
       values[i].store(restoredBypass ? 1.0 : 0.0, std::memory_order_relaxed);
-    else if (!p.isReadOnly)
+    else if (p.role == Role::Panel)
       values[i].store(scratch.getPrograms()[0].getValue(static_cast<int>(p.id)), std::memory_order_relaxed);
   }
   return ok ? kResultOk : kResultFalse;
@@ -471,11 +471,13 @@ tresult QV3_CALL Vst3Controller::getParameterInfo(int32 paramIndex, vst3::Parame
   info.id = p.id;
   toUtf16(titleOf(p), info.title, 128);
   toUtf16(titleOf(p), info.shortTitle, 128);
-  toUtf16(p.units, info.units, 128);
-  info.stepCount = p.stepCount;
+  toUtf16(unitsOf(p), info.units, 128);
+  info.stepCount = stepCountOf(p);
   info.defaultNormalizedValue = defaultOf(p);
   info.unitId = kRootUnitId;
-  info.flags = p.isBypass ? (kCanAutomate | kIsBypass) : p.isReadOnly ? kIsReadOnly : kCanAutomate;
+  info.flags = p.role == Role::Bypass          ? (kCanAutomate | kIsBypass)
+               : p.role == Role::GainReduction ? kIsReadOnly
+                                               : kCanAutomate;
   return kResultOk;
 }
 

@@ -10,10 +10,9 @@
 #include <vector>
 
 #include "platform/vst/aeffect.h"
+#include "plugin/vezi_vaze.h"
 #include "platform/vst3/vst3_interfaces.h"
 #include "plugin/vst3/vst3_parameters.h"
-
-class VeziVaze;
 
 namespace qv::vst3ed {
 
@@ -75,7 +74,8 @@ class Vst3Controller final : public vst3::IEditController {
 
 class Vst3Effect final : public vst3::IComponent, public vst3::IAudioProcessor, public vst3::IProcessContextRequirements {
  public:
-  Vst3Effect();
+  // The effect gets its panel from makeEditor (none when null).
+  explicit Vst3Effect(EditorFactory makeEditor);
 
   // ---- FUnknown (any thread) ----
   vst3::tresult QV3_CALL queryInterface(const vst3::char8* iid, void** obj) override;

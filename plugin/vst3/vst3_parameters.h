@@ -12,13 +12,12 @@ namespace qv::vst3ed {
 constexpr uint32_t kBypassId = 100;
 constexpr uint32_t kGainReductionId = 101;
 
+enum class Role { Panel, Bypass, GainReduction };
+
+// The panel parameters take steps, range and unit from the effect's parameter table.
 struct PublishedParameter {
-  uint32_t id;      // the VST2 index for the panel parameters
-  int stepCount;    // 0: continuous
-  double maximum;   // plain value at 1.0 (0 at 0.0)
-  const char* units;
-  bool isBypass;
-  bool isReadOnly;
+  uint32_t id;  // the VST2 index for the panel parameters
+  Role role;
 };
 
 constexpr int kNumPublished = 7;
@@ -28,6 +27,8 @@ extern const PublishedParameter kPublished[kNumPublished];
 const PublishedParameter* findPublished(uint32_t id);
 // "Process", ..., "Bypass", "Gain Reduction".
 std::string titleOf(const PublishedParameter& p);
+int stepCountOf(const PublishedParameter& p);  // 0: continuous
+std::string unitsOf(const PublishedParameter& p);
 // Default normalised value: program 0 of the factory bank for the panel parameters.
 double defaultOf(const PublishedParameter& p);
 
@@ -39,6 +40,7 @@ std::string textOf(const PublishedParameter& p, double v);
 // range are limited to it. False for text that is not a value of the parameter.
 bool valueOf(const PublishedParameter& p, const std::string& text, double& v);
 
+// Plain values in the parameter's real units (Ratio: the ratio, 1.2 - 10).
 double toPlain(const PublishedParameter& p, double v);
 double toNormalised(const PublishedParameter& p, double plain);
 

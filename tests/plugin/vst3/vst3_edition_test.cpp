@@ -305,25 +305,41 @@ TEST(Vst3Parameters, PublishedWithFixedIdsStepsAndFlags) {
     int32 steps;
     int32 flags;
     double defaultValue;
+    const char* units;
   };
+  // Defaults: factory program 0, what a new instance runs. Ratio's texts carry their unit.
   const Expected expected[] = {
-      {0, "Process", 2, kCanAutomate, 1.0},       {2, "Ratio", 6, kCanAutomate, 0.5},
-      {4, "Time", 20, kCanAutomate, 0.5},         {5, "Compression", 40, kCanAutomate, 0.5},
-      {6, "Output", 60, kCanAutomate, 0.0},       {kBypass, "Bypass", 1, kCanAutomate | kIsBypass, 0.0},
-      {kGainReduction, "Gain Reduction", 0, kIsReadOnly, 0.0},
+      {0, "Process", 2, kCanAutomate, 1.0, ""},
+      {2, "Ratio", 6, kCanAutomate, 0.5, ""},
+      {4, "Time", 20, kCanAutomate, 0.5, ""},
+      {5, "Compression", 40, kCanAutomate, 0.5, ""},
+      {6, "Output", 60, kCanAutomate, 0.0, "dB"},
+      {kBypass, "Bypass", 1, kCanAutomate | kIsBypass, 0.0, ""},
+      {kGainReduction, "Gain Reduction", 0, kIsReadOnly, 0.0, "dB"},
   };
   ASSERT_EQ(fx.controller->getParameterCount(), 7) << "the spare VST2 parameters are not published";
   for (int i = 0; i < 7; ++i) {
     ParameterInfo info{};
     ASSERT_EQ(fx.controller->getParameterInfo(i, info), kResultOk);
-    std::string title;
+    std::string title, units;
     for (int k = 0; info.title[k]; ++k) title += static_cast<char>(info.title[k]);
+    for (int k = 0; info.units[k]; ++k) units += static_cast<char>(info.units[k]);
     SCOPED_TRACE(title);
     EXPECT_EQ(info.id, expected[i].id);
     EXPECT_EQ(title, expected[i].title);
     EXPECT_EQ(info.stepCount, expected[i].steps);
     EXPECT_EQ(info.flags, expected[i].flags);
     EXPECT_EQ(info.defaultNormalizedValue, expected[i].defaultValue);
+    EXPECT_EQ(units, expected[i].units);
+  }
+  // Plain values in real units, both ways.
+  const struct {
+    ParamID id;
+    double normalised, plain;
+  } plains[] = {{0, 0.5, 1.0}, {2, 0.5, 3.0}, {2, 1.0, 10.0}, {4, 0.75, 7.5}, {6, 0.5, 15.0}};
+  for (const auto& p : plains) {
+    EXPECT_NEAR(fx.controller->normalizedParamToPlain(p.id, p.normalised), p.plain, 1e-6) << p.id;
+    EXPECT_NEAR(fx.controller->plainParamToNormalized(p.id, p.plain), p.normalised, 1e-6) << p.id;
   }
   ParameterInfo info{};
   EXPECT_NE(fx.controller->getParameterInfo(7, info), kResultOk);

@@ -1,17 +1,11 @@
-// The VST 3 module's entry points and its one factory, which makes the one class.
+#include "plugin/vst3/vst3_factory.h"
+
 #include <atomic>
 #include <cstring>
 #include <new>
 
-#include "platform/vst3/vst3_interfaces.h"
 #include "plugin/vst3/vst3_effect.h"
 #include "plugin/vst3/vst3_strings.h"
-
-#if defined(_WIN32)
-#define QV3_EXPORT extern "C"  // exported through the module definition file
-#else
-#define QV3_EXPORT extern "C" __attribute__((visibility("default")))
-#endif
 
 namespace qv::vst3ed {
 namespace {
@@ -95,7 +89,7 @@ class Factory : public IPluginFactory3 {
     if (!obj) return kInvalidArgument;
     *obj = nullptr;
     if (!kEffectClassId.matches(cid)) return kNoInterface;
-    auto* instance = new (std::nothrow) Vst3Effect();
+    auto* instance = new (std::nothrow) Vst3Effect(makeEditor);
     if (!instance) return kOutOfMemory;
     const tresult result = instance->queryInterface(iid, obj);
     instance->release();  // the creation reference; the caller holds the one queryInterface added
@@ -104,6 +98,9 @@ class Factory : public IPluginFactory3 {
 
   tresult QV3_CALL setHostContext(FUnknown*) override { return kResultOk; }
 
+  // The module's panel for every instance (set before the factory is handed out).
+  EditorFactory makeEditor = nullptr;
+
  private:
   std::atomic<uint32> references{1};
 };
@@ -111,18 +108,12 @@ class Factory : public IPluginFactory3 {
 Factory factory;
 
 }  // namespace
-}  // namespace qv::vst3ed
 
-QV3_EXPORT qv::vst3::IPluginFactory* QV3_CALL GetPluginFactory() {
-  qv::vst3ed::factory.addRef();
-  return &qv::vst3ed::factory;
+vst3::IPluginFactory* pluginFactory(EditorFactory makeEditor) {
+  factory.makeEditor = makeEditor;
+  factory.addRef();
+  return &factory;
 }
 
-// Nothing to set up or tear down: the factory is static and instances own all they use.
-#if defined(_WIN32)
-QV3_EXPORT bool InitDll() { return true; }
-QV3_EXPORT bool ExitDll() { return true; }
-#else
-QV3_EXPORT bool ModuleEntry(void*) { return true; }
-QV3_EXPORT bool ModuleExit() { return true; }
-#endif
+}  // namespace qv::vst3ed
+
