@@ -345,7 +345,8 @@ VstIntPtr VSTCALLBACK Vst3Effect::hostCallback(AEffect* record, VstInt32 opcode,
 
 VstIntPtr Vst3Effect::onHostCall(VstInt32 opcode, VstInt32 index, VstIntPtr value, float opt) {
   const bool published = index >= 0 && findPublished(static_cast<ParamID>(index)) != nullptr;
-  IComponentHandler* h = controller.getHandler();
+  // The handler only for the UI thread's calls below (PinConnected comes from process).
+  auto handler = [this] { return controller.getHandler(); };
   switch (opcode) {
     case audioMasterVersion:
       return 2400;
@@ -354,12 +355,13 @@ VstIntPtr Vst3Effect::onHostCall(VstInt32 opcode, VstInt32 index, VstIntPtr valu
     case audioMasterBeginEdit:
       if (!published) return 0;
       controller.setGestureOpen(static_cast<ParamID>(index), true);
-      if (h) h->beginEdit(static_cast<ParamID>(index));
+      if (IComponentHandler* h = handler()) h->beginEdit(static_cast<ParamID>(index));
       return 1;
     case audioMasterAutomate: {
       if (!published) return 0;
       const ParamID id = static_cast<ParamID>(index);
       const double v = clamp01(opt);
+      IComponentHandler* h = handler();
       if (controller.isGestureOpen(id)) {
         controller.setValue(id, v);
         if (h) h->performEdit(id, v);
@@ -380,10 +382,10 @@ VstIntPtr Vst3Effect::onHostCall(VstInt32 opcode, VstInt32 index, VstIntPtr valu
     case audioMasterEndEdit:
       if (!published) return 0;
       controller.setGestureOpen(static_cast<ParamID>(index), false);
-      if (h) h->endEdit(static_cast<ParamID>(index));
+      if (IComponentHandler* h = handler()) h->endEdit(static_cast<ParamID>(index));
       return 1;
     case audioMasterUpdateDisplay:
-      if (h) h->restartComponent(kParamValuesChanged);
+      if (IComponentHandler* h = handler()) h->restartComponent(kParamValuesChanged);
       return 1;
     case audioMasterSizeWindow:
       return (openView && openView->resizeTo(index, static_cast<int>(value))) ? 1 : 0;
