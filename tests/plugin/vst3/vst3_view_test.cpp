@@ -282,6 +282,45 @@ TEST_F(Vst3View, KnobDragReachesTheHostAsOneGesture) {
   EXPECT_NEAR(fx->controller->getParamNormalized(4), 0.7, 1e-6) << "the controller holds the panel's value";
 }
 
+TEST_F(Vst3View, ProgramArrowReachesTheHostAsGesturesOfThePublishedParameters) {
+  ASSERT_TRUE(open());
+  CPoint shown;
+  ASSERT_TRUE(turnUntil([&] { return window->childShown(shown); }));
+  turnFor(3);
+  // The preset bar's next arrow: program 1 of the factory bank replaces the live values.
+  const CPoint nextArrow(293, 292);
+  window->moveTo(nextArrow.h, nextArrow.v);
+  turnFor(2);
+  window->pressLeft();
+  turnFor(2);
+  window->releaseLeft();
+  const auto& edits = fx->handler.edits;
+  ASSERT_TRUE(turnUntil([&] {
+    for (const Edit& e : edits)
+      if (e.kind == 'r') return true;
+    return false;
+  })) << "no restartComponent after the program change";
+  std::vector<ParamID> begun;
+  bool open = false;
+  for (const Edit& e : edits) {
+    if (e.kind == 'r') continue;
+    EXPECT_TRUE(e.id == 0 || e.id == 2 || e.id == 4 || e.id == 5 || e.id == 6)
+        << "id " << e.id << " is not published (a spare VST2 parameter)";
+    if (e.kind == 'b') {
+      EXPECT_FALSE(open);
+      open = true;
+      begun.push_back(e.id);
+    } else if (e.kind == 'e') {
+      EXPECT_TRUE(open);
+      open = false;
+    } else {
+      EXPECT_TRUE(open) << "performEdit outside a gesture";
+      EXPECT_NEAR(fx->controller->getParamNormalized(e.id), e.value, 1e-6);
+    }
+  }
+  EXPECT_EQ(begun, (std::vector<ParamID>{0, 2, 4, 5, 6}));
+}
+
 TEST_F(Vst3View, HostChangeMovesThePanel) {
   ASSERT_TRUE(open());
   CPoint shown;
