@@ -16,7 +16,7 @@ fail() {
 # A search path: the first folder; an older bundle's stray file does not survive.
 mkdir -p "$work/lv2a/QuarnVelmoor.lv2"
 touch "$work/lv2a/QuarnVelmoor.lv2/stale.ttl"
-HOME="$work/home" VST_PATH="$work/vst1:$work/vst2" LV2_PATH="$work/lv2a:$work/lv2b" \
+HOME="$work/home" VST3_PATH="$work/vst3" VST_PATH="$work/vst1:$work/vst2" LV2_PATH="$work/lv2a:$work/lv2b" \
   sh "$src/tools/install-plugin.sh" "$root" >"$work/out.txt" 2>&1 || fail "install failed: $(cat "$work/out.txt")"
 [ -f "$work/vst1/QuarnVelmoor.so" ] || fail "no VST2 plug-in in the first VST_PATH folder"
 for f in manifest.ttl QuarnVelmoor.ttl presets.ttl QuarnVelmoor.so QuarnVelmoor_ui.so; do
@@ -26,7 +26,7 @@ done
 [ -e "$work/lv2b" ] && fail "installed into a later LV2_PATH folder"
 
 # Without LV2_PATH: ~/.lv2.
-env -u LV2_PATH HOME="$work/home" VST_PATH="$work/vst1" \
+env -u LV2_PATH HOME="$work/home" VST3_PATH="$work/vst3" VST_PATH="$work/vst1" \
   sh "$src/tools/install-plugin.sh" "$root" >"$work/out.txt" 2>&1 || fail "install failed: $(cat "$work/out.txt")"
 [ -f "$work/home/.lv2/QuarnVelmoor.lv2/manifest.ttl" ] || fail "no bundle in ~/.lv2"
 echo "install test: plug-in and bundle where the paths say"
