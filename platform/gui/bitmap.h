@@ -1,6 +1,10 @@
 // A picture held in memory, reference counted: the panel's filmstrips, faces and
 // backgrounds. Loaded by resource id (bitmap_resource.cpp) or built from pixels.
+// Sizes, offsets and frames are those of the 100 % picture; a context of a
+// larger panel gets a picture made for its size (surfaceFor).
 #pragma once
+
+#include <memory>
 
 #include "platform/gui/color.h"
 #include "platform/gui/geometry.h"
@@ -34,8 +38,25 @@ class CBitmap : public CReferenceCounter {
   void setTransparentColor(CColor c) { transparentColor = c; }
   CColor getTransparentColor() const { return transparentColor; }
 
+  // The 100 % pixels.
   const PixelSurface& getSurface() const { return pixels; }
   PixelSurface& getSurface() { return pixels; }
+
+  // Frames stacked in the picture (filmstrips; 1 for a plain picture): each is
+  // resampled on its own for the other sizes.
+  long getFrameCount() const { return frameCount; }
+  // The picture for a panel at `percent`: the 100 % pixels at 100, else a
+  // picture of deviceExtent(width) x frames * deviceExtent(frame height) made
+  // on first use and kept — from the module's 200 % artwork for a loaded
+  // resource, else enlarged from the 100 % pixels. GUI thread.
+  const PixelSurface& surfaceFor(int percent);
+  // Where the 100 % pixel `offset` lies in surfaceFor(percent): a frame's
+  // first row there, and within the frame the panel's own rounding.
+  CPoint surfaceOffset(const CPoint& offset, int percent) const;
+
+  // Where a loaded resource's pictures for other sizes come from (set by the
+  // loading constructor): null when the module has none for that id and size.
+  using ScaledSource = std::shared_ptr<const PixelSurface> (*)(long resourceID, int percent);
 
  protected:
   ~CBitmap() override = default;
@@ -47,5 +68,9 @@ class CBitmap : public CReferenceCounter {
 
   PixelSurface pixels;
   long resourceID = 0;
+  long frameCount = 1;
+  ScaledSource scaledSource = nullptr;
+  std::shared_ptr<const PixelSurface> scaled;  // for scaledPercent
+  int scaledPercent = 0;
   CColor transparentColor = kMagentaCColor;
 };

@@ -4,12 +4,16 @@
 
 #include "platform/gui/aeffguieditor.h"
 #include "platform/gui/bitmap.h"
+#include "platform/gui/panel_scale.h"
 
-CFrame::CFrame(const CRect& size, void* systemWindow, AEffGUIEditor* editor)
+using qv::gui::toDevice;
+
+CFrame::CFrame(const CRect& size, void* systemWindow, AEffGUIEditor* editor, int scalePercent)
     : CView(CRect(0, 0, size.width(), size.height())),
+      scalePercent(qv::gui::isPanelScale(scalePercent) ? scalePercent : qv::gui::kDefaultPanelScale),
       systemWindow(systemWindow),
       editor(editor),
-      backBuffer(size.width(), size.height()) {
+      backBuffer(toDevice(size.width(), this->scalePercent), toDevice(size.height(), this->scalePercent)) {
   pParentFrame = this;
   window = createPlatformWindow(systemWindow, backBuffer, *this);
 }
@@ -97,7 +101,14 @@ bool CFrame::getCurrentLocation(CPoint& where) {
     where = eventWhere;
     return true;
   }
-  return window && window->getMousePosition(where);
+  CPoint device;
+  if (!window || !window->getMousePosition(device)) return false;
+  where = toLogical(device);
+  return true;
+}
+
+CPoint CFrame::toLogical(const CPoint& windowPoint) const {
+  return scalePercent == 100 ? windowPoint : qv::gui::toLogical(windowPoint, scalePercent);
 }
 
 long CFrame::getMouseButtons() {
@@ -152,7 +163,7 @@ void CFrame::redrawArea(const CRect& area) {
   if (pBackground)
     pBackground->draw(&context, r, CPoint(r.left, r.top));
   else
-    backBuffer.fill(r, kBlackCColor);
+    backBuffer.fill(context.toSurface(r), kBlackCColor);
   for (CView* v : views) {
     if (!v->getViewSize().rectOverlap(r)) continue;
     context.resetClipRect();
@@ -166,7 +177,7 @@ void CFrame::redrawArea(const CRect& area) {
     modalView->draw(&context);
     modalView->setDirty(false);
   }
-  if (window) window->invalidate(r);
+  if (window) window->invalidate(context.toSurface(r));
 }
 
 void CFrame::draw(CDrawContext* /*context*/) {
@@ -195,7 +206,8 @@ void CFrame::doIdleStuff() {
 
 void CFrame::onPaint() { update(); }
 
-void CFrame::onMouseDown(const CPoint& where, long buttons, bool doubleClick) {
+void CFrame::onMouseDown(const CPoint& windowPoint, long buttons, bool doubleClick) {
+  const CPoint where = toLogical(windowPoint);
   lastPressWasDoubleClick = doubleClick;
   CView* target = nullptr;
   if (modalView) {
@@ -211,7 +223,7 @@ void CFrame::onMouseDown(const CPoint& where, long buttons, bool doubleClick) {
   if (focusView && focusView != target) setFocusView(nullptr);
   // Still captured: the release of the last gesture never came (a dialog took it,
   // or a second button was pressed). End that gesture before this one starts.
-  if (captureView) onMouseUp(where, 0);
+  if (captureView) onMouseUp(windowPoint, 0);
   if (!target) return;
   captureView = target;
   captureView->remember();
@@ -228,8 +240,9 @@ void CFrame::onMouseDown(const CPoint& where, long buttons, bool doubleClick) {
   update();
 }
 
-void CFrame::onMouseMoved(const CPoint& where, long buttons) {
+void CFrame::onMouseMoved(const CPoint& windowPoint, long buttons) {
   if (!captureView) return;
+  const CPoint where = toLogical(windowPoint);
   CView* target = captureView;
   target->remember();
   inEvent = true;
@@ -243,13 +256,14 @@ void CFrame::onMouseMoved(const CPoint& where, long buttons) {
   update();
 }
 
-void CFrame::onMouseUp(const CPoint& where, long buttons) {
+void CFrame::onMouseUp(const CPoint& windowPoint, long buttons) {
   if (!captureView) return;
   // Other buttons still held: the gesture goes on.
   if (buttons & (kLButton | kMButton | kRButton)) {
-    onMouseMoved(where, buttons);
+    onMouseMoved(windowPoint, buttons);
     return;
   }
+  const CPoint where = toLogical(windowPoint);
   CView* target = captureView;
   captureView = nullptr;
   if (window) window->setMouseCapture(false);
