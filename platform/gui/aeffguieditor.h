@@ -31,6 +31,9 @@ class AEffGUIEditor : public AEffEditor {
   // Idle work while a control tracks the mouse: runs idle() with the in-idle flag
   // raised, then redraws the frame. Not re-entrant.
   virtual void doIdleStuff();
+  // A press on the panel where no view takes it (logical point, buttons and
+  // modifiers as kLButton ...). Nothing here.
+  virtual void onBackgroundMouseDown(const CPoint& /*where*/, long /*buttons*/) {}
 
   CFrame* getFrame() const { return frame; }
   bool isInIdle() const { return inIdleStuff; }

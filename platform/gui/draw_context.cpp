@@ -152,11 +152,14 @@ void CDrawContext::blit(const PixelSurface& source, const CRect& destination, co
   }
 }
 
-COffscreenContext::COffscreenContext(CFrame* frame, long width, long height, const CColor backgroundColor)
+COffscreenContext::COffscreenContext(CFrame* frame, long width, long height, const CColor backgroundColor,
+                                     int scalePercent)
     : CDrawContext(frame, nullptr),
       width(width),
       height(height),
-      own(toDevice(width, scaleOf(frame)), toDevice(height, scaleOf(frame)), backgroundColor) {
+      own(toDevice(width, scalePercent > 0 ? scalePercent : scaleOf(frame)),
+          toDevice(height, scalePercent > 0 ? scalePercent : scaleOf(frame)), backgroundColor) {
+  if (scalePercent > 0) setScalePercent(scalePercent);
   surface = own.isValid() ? &own : nullptr;
   resetClipRect();
 }

@@ -105,9 +105,10 @@ class CDrawContext {
 // frame's panel size.
 class COffscreenContext : public CDrawContext {
  public:
-  // Room for width x height logical pixels (at the frame's size) filled with
-  // backgroundColor. GUI thread.
-  COffscreenContext(CFrame* frame, long width, long height, const CColor backgroundColor = kBlackCColor);
+  // Room for width x height logical pixels filled with backgroundColor, at the
+  // panel size `scalePercent` (0: the frame's). GUI thread.
+  COffscreenContext(CFrame* frame, long width, long height, const CColor backgroundColor = kBlackCColor,
+                    int scalePercent = 0);
 
   // Logical size.
   long getWidth() const { return width; }

@@ -224,7 +224,18 @@ void CFrame::onMouseDown(const CPoint& windowPoint, long buttons, bool doubleCli
   // Still captured: the release of the last gesture never came (a dialog took it,
   // or a second button was pressed). End that gesture before this one starts.
   if (captureView) onMouseUp(windowPoint, 0);
-  if (!target) return;
+  if (!target) {
+    // The bare panel: the editor may offer something there (its size menu).
+    if (editor) {
+      inEvent = true;
+      eventWhere = where;
+      eventButtons = buttons;
+      editor->onBackgroundMouseDown(where, buttons);
+      inEvent = false;
+      update();
+    }
+    return;
+  }
   captureView = target;
   captureView->remember();
   if (window) window->setMouseCapture(true);
