@@ -50,10 +50,10 @@ class ADEditor : public CPresetSystemEditor {
 
   // ---- panel size (GUI thread) -----------------------------------------------------
   // The size in percent the panel has (open) or opens at next.
-  int getPanelScale();
+  int getPanelScale() override;
   // The size the next open uses, whatever the defaults say (tools, hosts that
   // know the content scale). An open panel keeps its size. Not stored.
-  void setPanelScale(int percent);
+  void setPanelScale(int percent) override;
   // The user's choice from the size menu: stored as the machine's preference,
   // and the open panel asks the host for the room (audioMasterSizeWindow) and
   // is rebuilt at that size on the next idle; when the host refuses, it keeps

@@ -63,7 +63,7 @@ bool CPresetSystemEditor::open(void* /*ptr*/) {
 
   // The name field shows the part of the panel that lies under it.
   CBitmap* fieldBackground = new CBitmap(BitmapId::kPanelBackground);
-  const long H = rect.bottom;
+  const long H = frame->getViewSize().height();  // logical: the bar sits where it does at 100 %
 
   const int current = programStore->getCurrentProgram();
   char name[CProgram::kNameSize];
