@@ -1,0 +1,346 @@
+// The panel at its five sizes on the headless back end: which size it opens at,
+// the rectangle the host is told, input at the size's coordinates behaving as
+// at 100 %, and the size menu with the host's answer to audioMasterSizeWindow.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "editor/ad_editor.h"
+#include "controls/anim_knob3.h"
+#include "editor/panel_size.h"
+#include "platform/gui/bitmap.h"
+#include "resources/bitmap_resources.h"
+#include "platform/gui/option_menu.h"
+#include "platform/gui/panel_scale.h"
+#include "platform/gui/text_edit.h"
+#include "presets/meter_preferences.h"
+#include "presets/panel_scale_preference.h"
+#include "presets/settings_paths.h"
+#include "tests/editor/editor_fixture.h"
+
+namespace {
+
+using qvtest::EditorFixture;
+using qvtest::HostMessage;
+
+void setVariable(const char* name, const char* value) {
+#if defined(_WIN32)
+  _putenv_s(name, value ? value : "");
+#else
+  if (value)
+    setenv(name, value, 1);
+  else
+    unsetenv(name);
+#endif
+}
+
+// Every test starts without QUARN_PANEL_SCALE and leaves none behind.
+class PanelSize : public EditorFixture {
+ protected:
+  void SetUp() override {
+    setVariable(qv::editor::kPanelScaleVariable, nullptr);
+    EditorFixture::SetUp();
+  }
+  void TearDown() override {
+    EditorFixture::TearDown();
+    setVariable(qv::editor::kPanelScaleVariable, nullptr);
+  }
+
+  CPoint rectSize() {
+    ERect* r = nullptr;
+    if (host.dispatch(effEditGetRect, 0, 0, &r) != 1 || !r) return CPoint(-1, -1);
+    return CPoint(r->right - r->left, r->bottom - r->top);
+  }
+  // The window-pixel point of panel point (h, v) at the open panel's size.
+  CPoint at(long h, long v) const {
+    const int percent = frame()->getScalePercent();
+    return CPoint(qv::gui::toDevice(h, percent), qv::gui::toDevice(v, percent));
+  }
+  void pressAt(long h, long v, long buttons = kLButton) {
+    const CPoint p = at(h, v);
+    press(p.h, p.v, buttons);
+  }
+  void moveAt(long h, long v, long buttons = kLButton) {
+    const CPoint p = at(h, v);
+    move(p.h, p.v, buttons);
+  }
+  void releaseAt(long h, long v) {
+    const CPoint p = at(h, v);
+    release(p.h, p.v);
+  }
+  void clickAt(long h, long v) {
+    pressAt(h, v);
+    releaseAt(h, v);
+  }
+  int storedScale() { return qv::resolvePanelScale(settings); }
+  std::vector<HostMessage> sizeRequests() const { return host.messagesWith(audioMasterSizeWindow); }
+};
+
+// ---- which size, and the rectangle ----
+
+struct SizeCase {
+  const char* variable;  // QUARN_PANEL_SCALE, null: unset
+  float stored;          // "PanelScale" before the effect exists; -1: none
+  int percent;           // the size the panel opens at
+  long width, height;    // effEditGetRect, before and after the open
+};
+
+TEST_F(PanelSize, OpensAtTheSizeTheVariableOrTheStoredChoiceGives) {
+  const SizeCase cases[] = {
+      {nullptr, -1.0f, 100, 400, 309}, {"1", -1.0f, 100, 400, 309},     {"1.25", -1.0f, 125, 500, 386},
+      {"1.5", -1.0f, 150, 600, 464},   {"1.75", -1.0f, 175, 700, 541},  {"2", -1.0f, 200, 800, 618},
+      {"2.00", -1.0f, 200, 800, 618},  {"3", -1.0f, 100, 400, 309},     {"1.3", -1.0f, 100, 400, 309},
+      {"big", -1.0f, 100, 400, 309},   {"", -1.0f, 100, 400, 309},      {nullptr, 1.5f, 150, 600, 464},
+      {nullptr, 2.0f, 200, 800, 618},  {"1.25", 2.0f, 125, 500, 386},   {"x", 1.75f, 175, 700, 541},
+      {nullptr, 0.0f, 100, 400, 309},  {nullptr, 1.6f, 100, 400, 309},  {nullptr, -1000.0f, 100, 400, 309},
+  };
+  for (const SizeCase& c : cases) {
+    SCOPED_TRACE(std::string("variable ") + (c.variable ? c.variable : "(unset)") + ", stored " +
+                 std::to_string(c.stored));
+    TearDown();
+    settings.keys.clear();
+    if (c.stored != -1.0f) qv::writePreference(settings, qv::kPanelScaleName, c.stored);
+    setVariable(qv::editor::kPanelScaleVariable, c.variable);
+    host.messages.clear();
+    EditorFixture::SetUp();
+    EXPECT_EQ(rectSize(), CPoint(c.width, c.height));
+    ASSERT_TRUE(open());
+    EXPECT_EQ(frame()->getScalePercent(), c.percent);
+    EXPECT_EQ(rectSize(), CPoint(c.width, c.height));
+    EXPECT_EQ(frame()->getSurface().getWidth(), c.width);
+    EXPECT_EQ(frame()->getSurface().getHeight(), c.height);
+    // The views keep their 100 % layout.
+    EXPECT_EQ(frame()->getViewSize(), CRect(0, 0, 400, 309));
+    EXPECT_EQ(editor()->getTimeKnob()->getViewSize(), CRect(28, 143, 142, 257));
+    EXPECT_TRUE(sizeRequests().empty());
+    close();
+  }
+}
+
+TEST_F(PanelSize, ADamagedStoredSizeCountsAsNoneAndIsRewritten) {
+  const float damaged[] = {1.6f, 3.0f, -1000.0f, 0.5f};
+  for (float value : damaged) {
+    SCOPED_TRACE(value);
+    qv::writePreference(settings, qv::kPanelScaleName, value);
+    EXPECT_EQ(storedScale(), 0);
+    EXPECT_EQ(qv::readPreference(settings, qv::kPanelScaleName, 99.0f), 0.0f);
+  }
+  // Not 4 bytes long.
+  auto key = settings.createKey(qv::settingsKeyPath("Preferences"));
+  const uint8_t eight[8] = {0, 0, 0x80, 0x3f, 0, 0, 0, 0};
+  key->setValue(qv::kPanelScaleName, qv::system::ValueType::Binary, eight, sizeof eight);
+  key.reset();
+  EXPECT_EQ(storedScale(), 0);
+  EXPECT_EQ(qv::readPreference(settings, qv::kPanelScaleName, 99.0f), 0.0f);
+  // A missing value is written as 0, the meter preferences left alone.
+  qv::system::MemorySettingsStore fresh;
+  EXPECT_EQ(qv::resolvePanelScale(fresh), 0);
+  EXPECT_EQ(qv::readPreference(fresh, qv::kPanelScaleName, 99.0f), 0.0f);
+  EXPECT_EQ(qv::readPreference(fresh, "VUreference", 99.0f), 99.0f);
+}
+
+// ---- input at the size's coordinates ----
+
+TEST_F(PanelSize, ProcessSwitchColumnsAtEverySize) {
+  const long columns[] = {279, 315, 350};  // Valve, Clear, Off at 100 %
+  const float expected[] = {1.0f, 0.5f, 0.0f};
+  for (int percent : qv::gui::kPanelScales) {
+    editor()->setPanelScale(percent);
+    ASSERT_TRUE(open());
+    for (int i = 0; i < 3; ++i) {
+      SCOPED_TRACE(std::to_string(percent) + " %, column " + std::to_string(i));
+      effect->setParameter(0, 0.25f);
+      clickAt(columns[i], 85);
+      EXPECT_FLOAT_EQ(effect->getParameter(0), expected[i]);
+    }
+    close();
+  }
+}
+
+TEST_F(PanelSize, EdgePixelsOfAViewHitThatView) {
+  // The Time knob covers 28..141 x 143..256 at 100 %; at every size the window
+  // pixels it is drawn on are exactly the ones that reach it.
+  for (int percent : qv::gui::kPanelScales) {
+    SCOPED_TRACE(percent);
+    const CRect device = qv::gui::toDevice(CRect(28, 143, 142, 257), percent);
+    for (long h = device.left - 1; h <= device.right; ++h) {
+      const CPoint logical = qv::gui::toLogical(CPoint(h, device.top), percent);
+      const bool inside = h >= device.left && h < device.right;
+      EXPECT_EQ(logical.h >= 28 && logical.h < 142, inside) << "pixel " << h;
+    }
+    for (long v = device.top - 1; v <= device.bottom; ++v) {
+      const CPoint logical = qv::gui::toLogical(CPoint(device.left, v), percent);
+      const bool inside = v >= device.top && v < device.bottom;
+      EXPECT_EQ(logical.v >= 143 && logical.v < 257, inside) << "pixel " << v;
+    }
+  }
+}
+
+struct Drag {
+  const char* name;
+  long dy;  // panel pixels, negative = up
+  long modifiers;
+};
+
+TEST_F(PanelSize, KnobDragTravelScalesWithThePanel) {
+  // The same hand movement across the same part of the knob: s times the
+  // window pixels at size s gives the value the 100 % panel gives.
+  const Drag drags[] = {{"up 40", -40, 0}, {"down 25", 25, 0}, {"fine up 120", -120, kShift}, {"up 7", -7, 0}};
+  for (const Drag& d : drags) {
+    std::vector<float> values;
+    for (int percent : qv::gui::kPanelScales) {
+      SCOPED_TRACE(std::string(d.name) + " at " + std::to_string(percent) + " %");
+      effect->setParameter(4, 0.5f);
+      editor()->setPanelScale(percent);
+      ASSERT_TRUE(open());
+      pressAt(85, 200, kLButton | d.modifiers);
+      for (long step = 1; step <= 5; ++step) moveAt(85, 200 + d.dy * step / 5, kLButton | d.modifiers);
+      releaseAt(85, 200 + d.dy);
+      values.push_back(effect->getParameter(4));
+      close();
+    }
+    for (size_t i = 1; i < values.size(); ++i)
+      EXPECT_FLOAT_EQ(values[i], values[0]) << d.name << " at " << qv::gui::kPanelScales[i] << " %";
+    EXPECT_NE(values[0], 0.5f) << d.name << " moved nothing";
+  }
+}
+
+TEST_F(PanelSize, NameFieldAndAboutScreenAtDoubleSize) {
+  editor()->setPanelScale(200);
+  ASSERT_TRUE(open());
+  clickAt(194, 292);
+  type("x1");
+  key(kVKeyReturn);
+  EXPECT_EQ(programName(0), "Currentx1");
+  // The title opens the about screen, which covers the panel at its size.
+  clickAt(200, 34);
+  ASSERT_NE(frame()->getModalView(), nullptr);
+  EXPECT_EQ(frame()->getModalView()->getViewSize(), CRect(0, 0, 400, 276));
+  idle();
+  CBitmap* about = new CBitmap(qv::resources::kAboutScreen);
+  const PixelSurface& large = about->surfaceFor(200);
+  long differing = 0;
+  for (long v = 0; v < 2 * 60; ++v)
+    for (long h = 0; h < 800; ++h)
+      if (frame()->getSurface().pixel(h, v) != large.pixel(h, v)) ++differing;
+  about->forget();
+  EXPECT_EQ(differing, 0);
+  clickAt(85, 200);
+  EXPECT_EQ(frame()->getModalView(), nullptr);
+  EXPECT_FLOAT_EQ(effect->getParameter(4), 0.5f);
+}
+
+// ---- the size menu ----
+
+// Centre of entry `i` of the open list (window pixels), under its heading.
+CPoint entryPoint(CFrame* frame, long i) {
+  const CRect list = frame->getModalView()->getViewSize();
+  return qv::gui::toDevice(CPoint(list.left + 30, list.top + 1 + (i + 1) * 15 + 7), frame->getScalePercent());
+}
+
+TEST_F(PanelSize, RightClickOnTheBarePanelOffersTheFiveSizes) {
+  setVariable(qv::editor::kPanelScaleVariable, "2");
+  ASSERT_TRUE(open());
+  pressAt(20, 100, kRButton);
+  releaseAt(20, 100);
+  COptionMenu* menu = editor()->getPanelSizeMenu();
+  ASSERT_NE(menu, nullptr);
+  ASSERT_TRUE(menu->isPopupOpen());
+  EXPECT_EQ(menu->getTitle(), "Panel size");
+  ASSERT_EQ(menu->getNbEntries(), 5);
+  const char* names[] = {"100 %", "125 %", "150 %", "175 %", "200 %"};
+  for (long i = 0; i < 5; ++i) {
+    char text[256];
+    menu->getEntry(i, text);
+    EXPECT_STREQ(text, names[i]);
+  }
+  EXPECT_EQ(menu->getCurrent(), 4);  // ticked: the size it has
+  // A click on the heading chooses nothing.
+  const CRect list = frame()->getModalView()->getViewSize();
+  const CPoint heading = qv::gui::toDevice(CPoint(list.left + 30, list.top + 8), 200);
+  press(heading.h, heading.v);
+  release(heading.h, heading.v);
+  EXPECT_TRUE(menu->isPopupOpen());
+  EXPECT_TRUE(sizeRequests().empty());
+  // Escape closes it; the next idle takes the menu out of the panel.
+  key(kVKeyEscape);
+  idle();
+  EXPECT_EQ(editor()->getPanelSizeMenu(), nullptr);
+  EXPECT_EQ(frame()->getModalView(), nullptr);
+}
+
+TEST_F(PanelSize, RightClicksOnControlsAndLeftClicksOnTheBarePanelOpenNoMenu) {
+  ASSERT_TRUE(open());
+  const CPoint places[] = {{85, 200}, {300, 85}, {200, 34}, {194, 292}, {200, 90}};
+  for (const CPoint& p : places) {
+    pressAt(p.h, p.v, kRButton);
+    releaseAt(p.h, p.v);
+    EXPECT_EQ(editor()->getPanelSizeMenu(), nullptr) << p.h << ", " << p.v;
+  }
+  pressAt(20, 100);
+  releaseAt(20, 100);
+  EXPECT_EQ(editor()->getPanelSizeMenu(), nullptr);
+  EXPECT_EQ(frame()->getModalView(), nullptr);
+}
+
+struct Choice {
+  const char* name;
+  VstIntPtr hostAnswer;  // to audioMasterSizeWindow
+  long entry;            // 0 = 100 % ... 4 = 200 %
+};
+
+TEST_F(PanelSize, ChoosingASizeAsksTheHostAndRemembersIt) {
+  const Choice choices[] = {{"host makes room", 1, 0}, {"host refuses", 0, 1}, {"host makes room for 175", 1, 3}};
+  for (const Choice& c : choices) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    settings.keys.clear();
+    setVariable(qv::editor::kPanelScaleVariable, nullptr);
+    qv::writePreference(settings, qv::kPanelScaleName, 2.0f);
+    EditorFixture::SetUp();
+    host.sizeWindowAnswer = c.hostAnswer;
+    effect->setParameter(4, 0.3f);
+    ASSERT_TRUE(open());
+    ASSERT_EQ(frame()->getScalePercent(), 200);
+    pressAt(20, 100, kRButton);
+    releaseAt(20, 100);
+    ASSERT_NE(frame()->getModalView(), nullptr);
+    const CPoint entry = entryPoint(frame(), c.entry);
+    press(entry.h, entry.v);
+    release(entry.h, entry.v);
+    const int chosen = qv::gui::kPanelScales[c.entry];
+    const CPoint size(qv::gui::toDevice(400, chosen), qv::gui::toDevice(309, chosen));
+    const std::vector<HostMessage> requests = sizeRequests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].index, size.h);
+    EXPECT_EQ(requests[0].value, size.v);
+    EXPECT_EQ(storedScale(), chosen);
+    idle();
+    if (c.hostAnswer) {
+      // Rebuilt at the new size, with the values of the moment.
+      ASSERT_NE(frame(), nullptr);
+      EXPECT_EQ(frame()->getScalePercent(), chosen);
+      EXPECT_EQ(rectSize(), size);
+      EXPECT_EQ(frame()->getSurface().getWidth(), size.h);
+      EXPECT_FLOAT_EQ(editor()->getTimeKnob()->getValue(), 0.3f);
+      EXPECT_EQ(editor()->getPanelSizeMenu(), nullptr);
+    } else {
+      // Refused: the panel keeps its size until it opens again.
+      EXPECT_EQ(frame()->getScalePercent(), 200);
+      EXPECT_EQ(rectSize(), CPoint(800, 618));
+      close();
+      EXPECT_EQ(rectSize(), size);
+      ASSERT_TRUE(open());
+      EXPECT_EQ(frame()->getScalePercent(), chosen);
+    }
+    // Choosing the size it has asks nothing.
+    host.messages.clear();
+    editor()->choosePanelScale(frame()->getScalePercent());
+    EXPECT_TRUE(sizeRequests().empty());
+    close();
+  }
+}
+
+}  // namespace
