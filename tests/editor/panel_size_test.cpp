@@ -3,12 +3,15 @@
 // at 100 %, and the size menu with the host's answer to audioMasterSizeWindow.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "editor/ad_editor.h"
 #include "controls/anim_knob3.h"
+#include "controls/old_vu_meter2.h"
 #include "editor/panel_size.h"
 #include "platform/gui/bitmap.h"
 #include "resources/bitmap_resources.h"
@@ -18,7 +21,9 @@
 #include "presets/meter_preferences.h"
 #include "presets/panel_scale_preference.h"
 #include "presets/settings_paths.h"
+#include "platform/gui/headless/png_writer.h"
 #include "tests/editor/editor_fixture.h"
+#include "tests/support/gui_driver.h"
 
 namespace {
 
@@ -340,6 +345,174 @@ TEST_F(PanelSize, ChoosingASizeAsksTheHostAndRemembersIt) {
     editor()->choosePanelScale(frame()->getScalePercent());
     EXPECT_TRUE(sizeRequests().empty());
     close();
+  }
+}
+
+// ---- the picture at every size ----
+
+// `big` (a render at `percent`) brought down to width x height pixels at
+// `toPercent`: each pixel the average of the render's pixels over its area,
+// weighted by how much of each it covers.
+std::vector<double> averagedDown(const PixelSurface& big, int percent, long width, long height, int toPercent = 100) {
+  std::vector<double> out(size_t(width) * size_t(height) * 3, 0.0);
+  const double s = double(percent) / double(toPercent);
+  for (long y = 0; y < height; ++y)
+    for (long x = 0; x < width; ++x) {
+      double sum[3] = {0, 0, 0}, weight = 0;
+      for (long by = long(y * s); by < long(std::ceil((y + 1) * s)) && by < big.getHeight(); ++by)
+        for (long bx = long(x * s); bx < long(std::ceil((x + 1) * s)) && bx < big.getWidth(); ++bx) {
+          const double wy = std::min<double>(by + 1, (y + 1) * s) - std::max<double>(by, y * s);
+          const double wx = std::min<double>(bx + 1, (x + 1) * s) - std::max<double>(bx, x * s);
+          if (wx <= 0 || wy <= 0) continue;
+          const CColor c = big.color(bx, by);
+          sum[0] += wx * wy * c.red;
+          sum[1] += wx * wy * c.green;
+          sum[2] += wx * wy * c.blue;
+          weight += wx * wy;
+        }
+      for (int i = 0; i < 3; ++i) out[(size_t(y) * size_t(width) + size_t(x)) * 3 + size_t(i)] = sum[i] / weight;
+    }
+  return out;
+}
+
+// Mean absolute difference per channel of the averaged render against the 100 % one.
+double meanDifference(const std::vector<double>& averaged, const PixelSurface& small) {
+  double total = 0;
+  for (long y = 0; y < small.getHeight(); ++y)
+    for (long x = 0; x < small.getWidth(); ++x) {
+      const CColor c = small.color(x, y);
+      const double* a = &averaged[(size_t(y) * size_t(small.getWidth()) + size_t(x)) * 3];
+      total += std::fabs(a[0] - c.red) + std::fabs(a[1] - c.green) + std::fabs(a[2] - c.blue);
+    }
+  return total / (3.0 * double(small.getWidth()) * double(small.getHeight()));
+}
+
+// Share of the 2 x 2 blocks of a 200 % render in `area` (100 % pixels) whose
+// four pixels differ by more than a faint step: zero for a 100 % picture with
+// its pixels doubled, high where the render has detail of its own.
+double detailedBlocks(const PixelSurface& big, const CRect& area) {
+  long detailed = 0;
+  for (long y = area.top; y < area.bottom; ++y)
+    for (long x = area.left; x < area.right; ++x) {
+      int low[3] = {255, 255, 255}, high[3] = {0, 0, 0};
+      for (long dy = 0; dy < 2; ++dy)
+        for (long dx = 0; dx < 2; ++dx) {
+          const CColor c = big.color(2 * x + dx, 2 * y + dy);
+          const int v[3] = {c.red, c.green, c.blue};
+          for (int i = 0; i < 3; ++i) {
+            low[i] = std::min(low[i], v[i]);
+            high[i] = std::max(high[i], v[i]);
+          }
+        }
+      if (high[0] - low[0] > 24 || high[1] - low[1] > 24 || high[2] - low[2] > 24) ++detailed;
+    }
+  return double(detailed) / double(area.width() * area.height());
+}
+
+class PanelPictures : public PanelSize {
+ protected:
+  // The panel opened at `percent` with fixed settings, drawn, as a copy.
+  PixelSurface render(int percent, const char* name) {
+    effect->setParameter(0, 1.0f);
+    effect->setParameter(4, 0.35f);
+    effect->setParameter(6, 0.5f);
+    editor()->setPanelScale(percent);
+    if (!open()) return PixelSurface();
+    editor()->getMeter()->setValue(0.4f);
+    idle();
+    PixelSurface copy = frame()->getSurface();
+    qv::gui::writePng(copy, qvtest::renderPath(std::string("panel_") + name + "_" + std::to_string(percent)));
+    return copy;
+  }
+
+  void show(const std::string& overlay) {
+    if (overlay == "size_menu") {
+      pressAt(20, 100, kRButton);
+      releaseAt(20, 100);
+    } else if (overlay == "about") {
+      clickAt(200, 34);
+    } else {
+      editor()->showPanelMessage("Quarn Velmoor", "That file is not a bank.");
+    }
+  }
+};
+
+TEST_F(PanelPictures, EverySizeShowsTheSamePanel) {
+  const PixelSurface small = render(100, "sizes");
+  close();
+  const PixelSurface large = render(200, "sizes");
+  close();
+  ASSERT_TRUE(small.isValid());
+  ASSERT_EQ(large.getWidth(), 800);
+  ASSERT_EQ(large.getHeight(), 618);
+  // 200 % averaged 2 x 2 is the 100 % panel, up to the detail it adds.
+  EXPECT_LT(meanDifference(averagedDown(large, 200, 400, 309), small), 3.0);
+  for (int percent : {125, 150, 175}) {
+    SCOPED_TRACE(percent);
+    const PixelSurface middle = render(percent, "sizes");
+    close();
+    ASSERT_EQ(middle.getWidth(), qv::gui::toDevice(400, percent));
+    ASSERT_EQ(middle.getHeight(), qv::gui::toDevice(309, percent));
+    // The 200 % panel averaged down to this size (the controls sit on whole
+    // pixels, up to half a pixel from where the averaged picture has them), and
+    // (blurred twice over) the 100 % panel.
+    EXPECT_LT(meanDifference(averagedDown(large, 200, middle.getWidth(), middle.getHeight(), percent), middle), 5.0);
+    EXPECT_LT(meanDifference(averagedDown(middle, percent, 400, 309), small), 6.0);
+  }
+}
+
+TEST_F(PanelPictures, DoubleSizeIsDrawnAtItsResolution) {
+  const PixelSurface small = render(100, "detail");
+  close();
+  const PixelSurface big = render(200, "detail");
+  close();
+  struct Area {
+    const char* what;
+    CRect area;
+  };
+  // Lettering, scales and the needle: a doubled 100 % picture has none of
+  // this detail (each of its 2 x 2 blocks is one colour).
+  const Area areas[] = {{"title", CRect(110, 22, 290, 46)},
+                        {"Time knob and its scale", CRect(28, 143, 142, 257)},
+                        {"meter face and needle", CRect(150, 66, 250, 109)},
+                        {"preset bar and name field", CRect(50, 276, 350, 308)}};
+  PixelSurface doubled(800, 618);
+  for (long y = 0; y < 618; ++y)
+    for (long x = 0; x < 800; ++x) doubled.setPixel(x, y, small.color(x / 2, y / 2));
+  for (const Area& a : areas) {
+    EXPECT_GT(detailedBlocks(big, a.area), 0.05) << a.what;
+    EXPECT_EQ(detailedBlocks(doubled, a.area), 0.0) << a.what;
+  }
+}
+
+TEST_F(PanelPictures, OverlaysAreDrawnAtTheSize) {
+  // The size menu, the about screen and the panel message, at 100 % and 200 %:
+  // the same picture, and the 200 % one with its own detail.
+  struct Overlay {
+    const char* name;
+    CRect area;  // where it lies, 100 % pixels
+  };
+  const Overlay overlays[] = {
+      {"size_menu", CRect(20, 100, 80, 190)},
+      {"about", CRect(0, 0, 400, 276)},
+      {"message", CRect(30, 115, 370, 195)},
+  };
+  for (const Overlay& o : overlays) {
+    SCOPED_TRACE(o.name);
+    PixelSurface pictures[2];
+    const int sizes[2] = {100, 200};
+    for (int i = 0; i < 2; ++i) {
+      render(sizes[i], o.name);
+      show(o.name);
+      idle();
+      ASSERT_NE(frame()->getModalView(), nullptr);
+      pictures[i] = frame()->getSurface();
+      qv::gui::writePng(pictures[i],
+                        qvtest::renderPath(std::string("panel_") + o.name + "_" + std::to_string(sizes[i])));
+      close();
+    }
+    EXPECT_LT(meanDifference(averagedDown(pictures[1], 200, 400, 309), pictures[0]), 3.0);
+    EXPECT_GT(detailedBlocks(pictures[1], o.area), 0.02);
   }
 }
 
