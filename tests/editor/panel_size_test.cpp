@@ -85,6 +85,19 @@ class PanelSize : public EditorFixture {
 
 // ---- which size, and the rectangle ----
 
+TEST(PanelSizeVariable, TakesOnlyTheFiveSizes) {
+  struct Case {
+    const char* text;
+    int percent;
+  };
+  const Case cases[] = {{"1", 100},   {"1.25", 125}, {"1.5", 150}, {"1.75", 175}, {"2", 200},   {"2.0", 200},
+                        {"1.50", 150}, {"0", 0},     {"3", 0},     {"1.3", 0},    {"150", 0},   {"1.5x", 0},
+                        {" 2", 200},  {"", 0},       {"nan", 0},   {"-1", 0},     {"1e0", 100}, {nullptr, 0}};
+  for (const Case& c : cases)
+    EXPECT_EQ(qv::editor::parsePanelScale(c.text), c.percent) << (c.text ? c.text : "(null)");
+}
+
+
 struct SizeCase {
   const char* variable;  // QUARN_PANEL_SCALE, null: unset
   float stored;          // "PanelScale" before the effect exists; -1: none
