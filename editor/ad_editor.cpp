@@ -41,6 +41,7 @@ int ADEditor::getPanelScale() {
 
 bool ADEditor::getRect(ERect** r) {
   if (!frame && background) setRectFor(getPanelScale());
+  rectAnswered = true;
   return AEffGUIEditor::getRect(r);
 }
 
@@ -115,7 +116,12 @@ bool ADEditor::open(void* ptr) {
   const int percent = requestedScale ? requestedScale : qv::editor::defaultPanelScale(ptr);
   closedScale = 0;
   rebuildScale = 0;
+  const ERect told = rect;
   setRectFor(percent);
+  // The parent's monitor may ask for another size than the host was told (its
+  // window is known only now): the host hears of it.
+  if (rectAnswered && (told.right != rect.right || told.bottom != rect.bottom))
+    if (auto* host = dynamic_cast<AudioEffectX*>(effect)) host->sizeWindow(rect.right, rect.bottom);
   const CRect size(0, 0, background->getWidth(), background->getHeight());
   frame = new CFrame(size, ptr, this, percent);
   if (!frame->isOpen()) {

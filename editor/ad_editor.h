@@ -115,4 +115,5 @@ class ADEditor : public CPresetSystemEditor {
   int requestedScale = 0;  // set or chosen for the next open; 0: the defaults decide
   int closedScale = 0;     // what the defaults said while closed (asked once per closing)
   int rebuildScale = 0;    // the host made room: rebuild at this size on the next idle
+  bool rectAnswered = false;  // the host has asked for the rectangle
 };

@@ -137,6 +137,25 @@ TEST_F(PanelSize, OpensAtTheSizeTheVariableOrTheStoredChoiceGives) {
   }
 }
 
+TEST_F(PanelSize, AHostToldAnotherSizeBeforeTheOpenHearsTheNewOne) {
+  // The rectangle answered while closed; by the open the desktop's answer
+  // (here the variable) has changed.
+  EXPECT_EQ(rectSize(), CPoint(400, 309));
+  setVariable(qv::editor::kPanelScaleVariable, "1.5");
+  ASSERT_TRUE(open());
+  const std::vector<HostMessage> requests = sizeRequests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].index, 600);
+  EXPECT_EQ(requests[0].value, 464);
+  EXPECT_EQ(rectSize(), CPoint(600, 464));
+  // Opened again at the size it was told: nothing to say.
+  close();
+  host.messages.clear();
+  EXPECT_EQ(rectSize(), CPoint(600, 464));
+  ASSERT_TRUE(open());
+  EXPECT_TRUE(sizeRequests().empty());
+}
+
 TEST_F(PanelSize, ADamagedStoredSizeCountsAsNoneAndIsRewritten) {
   const float damaged[] = {1.6f, 3.0f, -1000.0f, 0.5f};
   for (float value : damaged) {
