@@ -2,8 +2,9 @@
 
 # The kernel's arithmetic is written out in a fixed order: no fused multiply-add
 # contraction, no x87 excess precision on 32-bit x86.
-set(QV_COMMON_OPTIONS -Wall -Wextra -ffp-contract=off)
-if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(i.86|x86)$" OR CMAKE_CXX_COMPILER MATCHES "i686")
+set(QV_COMMON_OPTIONS -Wall -Wextra -Woverloaded-virtual -ffp-contract=off)
+# 32-bit x86 by what the target is, whatever the compiler is called.
+if(CMAKE_SIZEOF_VOID_P EQUAL 4 AND CMAKE_SYSTEM_PROCESSOR MATCHES "^([iI][3-6]86|[xX]86|x86_64|AMD64|amd64)$")
   list(APPEND QV_COMMON_OPTIONS -msse2 -mfpmath=sse -march=pentium4)
   if(WIN32)
     # Windows hosts may call with a 4-byte aligned stack; SSE spills need 16.

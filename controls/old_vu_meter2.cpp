@@ -32,8 +32,7 @@ void COldVuMeter2::draw(CDrawContext* context) {
   // the face's corner at its origin), made and dropped on every draw; only the
   // face's area ever reaches the panel.
   if (!context) return;
-  COffscreenContext scratch(getFrame(), faceRect.width(), faceRect.height(), kBlackCColor,
-                            context->getScalePercent());
+  COffscreenContext scratch(faceRect.width(), faceRect.height(), kBlackCColor, context->getScalePercent());
   if (!scratch.isValid()) return;
   scratch.setOffset(CPoint(-faceRect.left, -faceRect.top));
   if (faceBitmap) faceBitmap->draw(&scratch, faceRect, CPoint(0, 0));
@@ -80,6 +79,5 @@ void COldVuMeter2::drawNeedle(CDrawContext& scratch) const {
 
 void COldVuMeter2::mouse(CDrawContext* context, CPoint& /*where*/, long buttons) {
   if (!bMouseEnabled) return;
-  if (buttons == -1) buttons = context->getMouseButtons();
   if ((buttons & kLButton) && listener) listener->valueChanged(context, this);
 }

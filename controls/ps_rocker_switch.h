@@ -23,7 +23,7 @@ class CPSRockerSwitch : public CRockerSwitch {
   const CRect& getRightHalf() const { return rightHalf; }
 
   void draw(CDrawContext* context) override;
-  void mouse(CDrawContext* context, CPoint& where, long buttons = -1) override;
+  void mouse(CDrawContext* context, CPoint& where, long buttons) override;
   void onMouseUp(CDrawContext* context, CPoint& where, long buttons) override;
 
  protected:

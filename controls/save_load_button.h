@@ -20,7 +20,7 @@ class CSaveLoadButton : public CKickButton {
 
   void draw(CDrawContext* context) override;
   // Value 1 and the operation on the press; value 0 again on the release.
-  void mouse(CDrawContext* context, CPoint& where, long buttons = -1) override;
+  void mouse(CDrawContext* context, CPoint& where, long buttons) override;
   void onMouseMoved(CDrawContext* context, CPoint& where, long buttons) override;
   void onMouseUp(CDrawContext* context, CPoint& where, long buttons) override;
 

@@ -4,17 +4,12 @@
 #include <cstdlib>
 
 #include "platform/gui/font.h"
-#include "platform/gui/frame.h"
 #include "platform/gui/panel_scale.h"
 
 using qv::gui::toDevice;
 
-namespace {
-int scaleOf(const CFrame* frame) { return frame ? frame->getScalePercent() : 100; }
-}  // namespace
-
-CDrawContext::CDrawContext(CFrame* frame, PixelSurface* surface)
-    : frame(frame), surface(surface), scalePercent(scaleOf(frame)) {
+CDrawContext::CDrawContext(PixelSurface* surface, int scalePercent)
+    : surface(surface), scalePercent(scalePercent > 0 ? scalePercent : 100) {
   resetClipRect();
 }
 
@@ -125,12 +120,6 @@ void CDrawContext::drawString(const char* text, const CRect& rect, short opaque,
                     align);
 }
 
-long CDrawContext::getMouseButtons() { return frame ? frame->getMouseButtons() : 0; }
-
-void CDrawContext::getMouseLocation(CPoint& point) {
-  if (frame) frame->getCurrentLocation(point);
-}
-
 void CDrawContext::blit(const PixelSurface& source, const CRect& destination, const CPoint& sourceOffset,
                         bool transparent, uint32_t key) {
   if (!surface) return;
@@ -152,14 +141,11 @@ void CDrawContext::blit(const PixelSurface& source, const CRect& destination, co
   }
 }
 
-COffscreenContext::COffscreenContext(CFrame* frame, long width, long height, const CColor backgroundColor,
-                                     int scalePercent)
-    : CDrawContext(frame, nullptr),
+COffscreenContext::COffscreenContext(long width, long height, const CColor backgroundColor, int scalePercent)
+    : CDrawContext(nullptr, scalePercent),
       width(width),
       height(height),
-      own(toDevice(width, scalePercent > 0 ? scalePercent : scaleOf(frame)),
-          toDevice(height, scalePercent > 0 ? scalePercent : scaleOf(frame)), backgroundColor) {
-  if (scalePercent > 0) setScalePercent(scalePercent);
+      own(toDevice(width, getScalePercent()), toDevice(height, getScalePercent()), backgroundColor) {
   surface = own.isValid() ? &own : nullptr;
   resetClipRect();
 }

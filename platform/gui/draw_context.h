@@ -11,13 +11,12 @@
 #include "platform/gui/gui_constants.h"
 #include "platform/gui/pixel_surface.h"
 
-class CFrame;
-
 class CDrawContext {
  public:
-  // Draws into `surface` (not owned) on behalf of `frame`, which answers the
-  // mouse queries and gives the panel size; either may be null (100 %).
-  CDrawContext(CFrame* frame, PixelSurface* surface);
+  // Draws into `surface` (not owned), which may be null, at the panel size
+  // `scalePercent` (the frame's). A context only draws: the mouse state
+  // reaches the views as the arguments of their handlers.
+  explicit CDrawContext(PixelSurface* surface, int scalePercent = 100);
   virtual ~CDrawContext() = default;
 
   CDrawContext(const CDrawContext&) = delete;
@@ -57,11 +56,6 @@ class CDrawContext {
   CRect& getClipRect(CRect& clip) const;
   void resetClipRect();
 
-  // Mouse state as the frame's window sees it: position relative to the window.
-  long getMouseButtons();
-  void getMouseLocation(CPoint& point);
-
-  CFrame* getFrame() const { return frame; }
   PixelSurface* getSurface() const { return surface; }
 
   // Copies pixels of `source` starting at `sourceOffset` (a pixel of `source`)
@@ -86,7 +80,6 @@ class CDrawContext {
  protected:
   void plot(long h, long v, CColor color);
 
-  CFrame* frame;
   PixelSurface* surface;
   CRect clipRect;
   CPoint penLoc;
@@ -101,14 +94,13 @@ class CDrawContext {
 };
 
 // A scratch context with its own surface, in the same coordinate system as the
-// frame it is made for: (h, v) of the frame is (h, v) of the offscreen, at the
-// frame's panel size.
+// frame's back buffer: (h, v) of the frame is (h, v) of the offscreen, at the
+// panel size it is made for.
 class COffscreenContext : public CDrawContext {
  public:
   // Room for width x height logical pixels filled with backgroundColor, at the
-  // panel size `scalePercent` (0: the frame's). GUI thread.
-  COffscreenContext(CFrame* frame, long width, long height, const CColor backgroundColor = kBlackCColor,
-                    int scalePercent = 0);
+  // panel size `scalePercent`. GUI thread.
+  COffscreenContext(long width, long height, const CColor backgroundColor = kBlackCColor, int scalePercent = 100);
 
   // Logical size.
   long getWidth() const { return width; }

@@ -21,7 +21,7 @@ CFrame::CFrame(const CRect& size, void* systemWindow, AEffGUIEditor* editor, int
 CFrame::~CFrame() {
   // A gesture still under way ends here, as if the buttons were released where the
   // mouse is: its control closes the edit the host was told of.
-  onCaptureLost();
+  platformOnCaptureLost();
   focusView = nullptr;
   if (modalView) {
     CView* modal = modalView;
@@ -158,7 +158,7 @@ void CFrame::redrawArea(const CRect& area) {
   CRect r = area;
   r.bound(size);
   if (r.isEmpty()) return;
-  CDrawContext context(this, &backBuffer);
+  CDrawContext context(&backBuffer, scalePercent);
   context.setClipRect(r);
   if (pBackground)
     pBackground->draw(&context, r, CPoint(r.left, r.top));
@@ -204,9 +204,9 @@ void CFrame::doIdleStuff() {
 
 // ---- window events ----
 
-void CFrame::onPaint() { update(); }
+void CFrame::platformOnPaint() { update(); }
 
-void CFrame::onMouseDown(const CPoint& windowPoint, long buttons, bool doubleClick) {
+void CFrame::platformOnMouseDown(const CPoint& windowPoint, long buttons, bool doubleClick) {
   const CPoint where = toLogical(windowPoint);
   lastPressWasDoubleClick = doubleClick;
   CView* target = nullptr;
@@ -223,7 +223,7 @@ void CFrame::onMouseDown(const CPoint& windowPoint, long buttons, bool doubleCli
   if (focusView && focusView != target) setFocusView(nullptr);
   // Still captured: the release of the last gesture never came (a dialog took it,
   // or a second button was pressed). End that gesture before this one starts.
-  if (captureView) onMouseUp(windowPoint, 0);
+  if (captureView) platformOnMouseUp(windowPoint, 0);
   if (!target) {
     // The bare panel: the editor may offer something there (its size menu).
     if (editor) {
@@ -242,7 +242,7 @@ void CFrame::onMouseDown(const CPoint& windowPoint, long buttons, bool doubleCli
   inEvent = true;
   eventWhere = where;
   eventButtons = buttons;
-  CDrawContext context(this, &backBuffer);
+  CDrawContext context(&backBuffer, scalePercent);
   CPoint p = where;
   target->remember();  // the view may leave the frame while it handles the press
   target->mouse(&context, p, buttons);
@@ -251,7 +251,7 @@ void CFrame::onMouseDown(const CPoint& windowPoint, long buttons, bool doubleCli
   update();
 }
 
-void CFrame::onMouseMoved(const CPoint& windowPoint, long buttons) {
+void CFrame::platformOnMouseMoved(const CPoint& windowPoint, long buttons) {
   if (!captureView) return;
   const CPoint where = toLogical(windowPoint);
   CView* target = captureView;
@@ -259,7 +259,7 @@ void CFrame::onMouseMoved(const CPoint& windowPoint, long buttons) {
   inEvent = true;
   eventWhere = where;
   eventButtons = buttons;
-  CDrawContext context(this, &backBuffer);
+  CDrawContext context(&backBuffer, scalePercent);
   CPoint p = where;
   target->onMouseMoved(&context, p, buttons);
   inEvent = false;
@@ -267,11 +267,11 @@ void CFrame::onMouseMoved(const CPoint& windowPoint, long buttons) {
   update();
 }
 
-void CFrame::onMouseUp(const CPoint& windowPoint, long buttons) {
+void CFrame::platformOnMouseUp(const CPoint& windowPoint, long buttons) {
   if (!captureView) return;
   // Other buttons still held: the gesture goes on.
   if (buttons & (kLButton | kMButton | kRButton)) {
-    onMouseMoved(windowPoint, buttons);
+    platformOnMouseMoved(windowPoint, buttons);
     return;
   }
   const CPoint where = toLogical(windowPoint);
@@ -281,7 +281,7 @@ void CFrame::onMouseUp(const CPoint& windowPoint, long buttons) {
   inEvent = true;
   eventWhere = where;
   eventButtons = buttons;
-  CDrawContext context(this, &backBuffer);
+  CDrawContext context(&backBuffer, scalePercent);
   CPoint p = where;
   target->onMouseUp(&context, p, buttons);
   inEvent = false;
@@ -289,14 +289,14 @@ void CFrame::onMouseUp(const CPoint& windowPoint, long buttons) {
   update();
 }
 
-void CFrame::onCaptureLost() {
+void CFrame::platformOnCaptureLost() {
   if (!captureView) return;
   CPoint where;
   if (!window || !window->getMousePosition(where)) where = CPoint();
-  onMouseUp(where, 0);
+  platformOnMouseUp(where, 0);
 }
 
-bool CFrame::onKeyDown(VstKeyCode& key) {
+bool CFrame::platformOnKeyDown(VstKeyCode& key) {
   CView* target = focusView ? focusView : modalView;
   if (!target) return false;
   target->remember();

@@ -22,7 +22,7 @@
 #include "presets/panel_scale_preference.h"
 #include "presets/settings_paths.h"
 #include "platform/gui/headless/png_writer.h"
-#include "tests/editor/editor_fixture.h"
+#include "tests/support/editor_fixture.h"
 #include "tests/support/gui_driver.h"
 
 namespace {

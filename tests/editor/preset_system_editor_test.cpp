@@ -23,7 +23,7 @@
 #include "platform/gui/text_edit.h"
 #include "platform/system/dialogs.h"
 #include "platform/system/files.h"
-#include "tests/editor/editor_fixture.h"
+#include "tests/support/editor_fixture.h"
 #include "tests/support/gui_driver.h"
 #include "platform/gui/headless/png_writer.h"
 

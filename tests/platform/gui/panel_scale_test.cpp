@@ -139,8 +139,7 @@ TEST(ScaledDrawing, RectanglesLinesAndBitmapsLandOnTheSizesPixels) {
   for (int percent : kPanelScales) {
     SCOPED_TRACE(percent);
     PixelSurface surface(toDevice(40, percent), toDevice(40, percent));
-    CDrawContext context(nullptr, &surface);
-    context.setScalePercent(percent);
+    CDrawContext context(&surface, percent);
     context.setFillColor(kWhiteCColor);
     context.fillRect(CRect(5, 7, 13, 21));
     const CRect device = toDevice(CRect(5, 7, 13, 21), percent);
@@ -155,8 +154,7 @@ TEST(ScaledDrawing, RectanglesLinesAndBitmapsLandOnTheSizesPixels) {
 
     // A one-pixel line is as thick as a panel pixel at the size.
     PixelSurface lines(toDevice(40, percent), toDevice(40, percent));
-    CDrawContext pen(nullptr, &lines);
-    pen.setScalePercent(percent);
+    CDrawContext pen(&lines, percent);
     pen.setFrameColor(kWhiteCColor);
     pen.moveTo(CPoint(2, 10));
     pen.lineTo(CPoint(30, 10));
@@ -173,8 +171,7 @@ TEST(ScaledDrawing, RectanglesLinesAndBitmapsLandOnTheSizesPixels) {
     for (int i = 0; i < 4 * 4; ++i) picture.rgb[size_t(i) * 3] = uint8_t(i < 8 ? 10 : 250);  // top half dark
     CBitmap* bitmap = new CBitmap(picture);
     PixelSurface target(toDevice(20, percent), toDevice(20, percent));
-    CDrawContext blit(nullptr, &target);
-    blit.setScalePercent(percent);
+    CDrawContext blit(&target, percent);
     bitmap->draw(&blit, CRect(6, 6, 10, 10), CPoint(0, 0));
     EXPECT_EQ(target.color(toDevice(7, percent), toDevice(6, percent)).red, 10);
     EXPECT_EQ(target.color(toDevice(7, percent), toDevice(9, percent)).red, 250);
