@@ -9,6 +9,7 @@
 #include "controls/anim_knob3.h"
 #include "controls/old_vu_meter2.h"
 #include "editor/ad_editor.h"
+#include "editor/editor_factory.h"
 #include "platform/gui/frame.h"
 #include "platform/system/memory_settings_store.h"
 #include "platform/system/settings_store.h"
@@ -22,7 +23,7 @@ VstIntPtr VSTCALLBACK benchHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, 
 
 // An effect with its editor open at `percent` in a stand-in parent window.
 struct OpenPanel {
-  explicit OpenPanel(int percent) : effect(benchHost) {
+  explicit OpenPanel(int percent) : effect(benchHost, createEditor) {
     editor = dynamic_cast<ADEditor*>(effect.getEditor());
     editor->setPanelScale(percent);
     aeffect = effect.getAeffect();

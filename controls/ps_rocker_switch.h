@@ -4,7 +4,7 @@
 // 3/4 left/right pressed.
 #pragma once
 
-#include "editor/preset_system_listener.h"
+#include "controls/preset_system_listener.h"
 #include "platform/gui/switches.h"
 
 class CPSRockerSwitch : public CRockerSwitch {

@@ -3,7 +3,7 @@
 // Strip of 4 frames: 0 normal, 1 highlighted, 2 pressed.
 #pragma once
 
-#include "editor/preset_system_listener.h"
+#include "controls/preset_system_listener.h"
 #include "platform/gui/buttons.h"
 
 class CSaveLoadButton : public CKickButton {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "editor/ad_editor.h"
+#include "editor/editor_factory.h"
 #include "platform/gui/frame.h"
 #include "platform/gui/headless/headless_window.h"
 #include "platform/system/memory_settings_store.h"
@@ -44,7 +45,7 @@ class EditorFixture : public HostedEditor {
  protected:
   void SetUp() override {
     host.beginDirect();
-    effect = new VeziVaze(TestHost::callback());
+    effect = new VeziVaze(TestHost::callback(), createEditor);
     host.endDirect(effect->getAeffect());
   }
   void TearDown() override { host.closeEffect(); }
