@@ -2,6 +2,7 @@
 // bitmap table, kept apart so that the rest links without it.
 #include <map>
 #include <mutex>
+#include <tuple>
 #include <utility>
 
 #include "platform/gui/bitmap.h"
@@ -24,32 +25,33 @@ PixelSurface surfaceOf(const qv::resources::Pixels& picture) {
   return surface;
 }
 
-// The picture of a catalogued bitmap at another size, made from its 200 %
-// artwork (as it is at 200 %, area-averaged below), once per id and size for
-// the life of the process: every panel of every instance shares it.
-std::shared_ptr<const PixelSurface> scaledResource(long id, int percent) {
+// The picture of a catalogued bitmap at another size (and grid position, see
+// CBitmap::surfaceFor), made from its 200 % artwork (as it is at 200 %,
+// area-averaged below), once per id, size and position for the life of the
+// process: every panel of every instance shares it.
+std::shared_ptr<const PixelSurface> scaledResource(long id, int percent, int shiftH, int shiftV) {
   static std::mutex lock;  // GUI threads of several hosts' windows, never the audio thread
-  static std::map<std::pair<long, int>, std::shared_ptr<const PixelSurface>> cache;
+  static std::map<std::tuple<long, int, int, int>, std::shared_ptr<const PixelSurface>> cache;
   const qv::resources::BitmapEntry* entry = qv::resources::findBitmapEntry(int(id));
   if (!entry || !qv::gui::isPanelScale(percent) || percent == 100) return nullptr;
   std::lock_guard<std::mutex> guard(lock);
-  auto found = cache.find({id, percent});
+  const auto key = std::make_tuple(id, percent, shiftH, shiftV);
+  auto found = cache.find(key);
   if (found != cache.end()) return found->second;
   std::shared_ptr<const PixelSurface> made;
   qv::resources::Pixels large;
   if (qv::resources::loadLargeBitmapResource(int(id), large) && large.width == 2 * entry->width &&
       large.height == 2 * entry->height) {
     PixelSurface source = surfaceOf(large);
-    const long width = qv::gui::deviceExtent(entry->width, percent);
-    const long frameHeight = qv::gui::deviceExtent(entry->height / entry->frames, percent);
-    if (percent == 200)
+    if (percent == 200 && shiftH == 0 && shiftV == 0)
       made = std::make_shared<const PixelSurface>(std::move(source));
     else
-      made = std::make_shared<const PixelSurface>(qv::gui::resampleFrames(source, entry->frames, width, frameHeight));
+      made = std::make_shared<const PixelSurface>(CBitmap::resampled(
+          source, 200, entry->frames, entry->width, entry->height / entry->frames, percent, shiftH, shiftV));
     if (!made->isValid()) made = nullptr;
   }
   // Without its large picture (damaged module), the bitmap enlarges its own pixels.
-  cache[{id, percent}] = made;
+  cache[key] = made;
   return made;
 }
 

@@ -12,19 +12,30 @@ struct Footprint {
   std::vector<float> weights;
 };
 
-// Target pixel i of n covers source [i * m / n, (i + 1) * m / n).
-std::vector<Footprint> footprints(long sourceLength, long targetLength) {
+// Target pixel i of n covers source [(i + shift) * step, (i + 1 + shift) * step),
+// cut to the source; a pixel wholly outside takes the nearest edge pixel.
+std::vector<Footprint> footprints(long sourceLength, long targetLength, double step, double shift) {
   std::vector<Footprint> out(static_cast<size_t>(targetLength));
-  const double step = double(sourceLength) / double(targetLength);
   for (long i = 0; i < targetLength; ++i) {
-    const double from = i * step, to = (i + 1) * step;
+    double from = (i + shift) * step, to = (i + 1 + shift) * step;
+    if (from < 0.0) from = 0.0;
+    if (to > double(sourceLength)) to = double(sourceLength);
     Footprint& f = out[size_t(i)];
+    if (to <= from) {
+      f.first = from >= double(sourceLength) ? sourceLength - 1 : 0;
+      f.weights.push_back(1.0f);
+      continue;
+    }
     f.first = long(from);
+    std::vector<double> parts;
+    double total = 0.0;
     for (long s = f.first; s < sourceLength && double(s) < to; ++s) {
       const double lo = double(s) > from ? double(s) : from;
       const double hi = double(s + 1) < to ? double(s + 1) : to;
-      if (hi > lo) f.weights.push_back(float((hi - lo) / step));
+      parts.push_back(hi > lo ? hi - lo : 0.0);
+      total += parts.back();
     }
+    for (double part : parts) f.weights.push_back(float(part / total));
   }
   return out;
 }
@@ -32,13 +43,20 @@ std::vector<Footprint> footprints(long sourceLength, long targetLength) {
 }  // namespace
 
 PixelSurface resampleFrames(const PixelSurface& source, long frames, long targetWidth, long targetFrameHeight) {
+  if (!source.isValid() || frames <= 0 || targetWidth <= 0 || targetFrameHeight <= 0) return PixelSurface();
+  return resampleFrames(source, frames, targetWidth, targetFrameHeight, double(source.getWidth()) / double(targetWidth),
+                        double(source.getHeight() / frames) / double(targetFrameHeight), 0.0, 0.0);
+}
+
+PixelSurface resampleFrames(const PixelSurface& source, long frames, long targetWidth, long targetFrameHeight,
+                            double stepH, double stepV, double shiftH, double shiftV) {
   if (!source.isValid() || frames <= 0 || targetWidth <= 0 || targetFrameHeight <= 0 ||
-      source.getHeight() % frames != 0)
+      source.getHeight() % frames != 0 || !(stepH > 0.0) || !(stepV > 0.0))
     return PixelSurface();
   const long sourceWidth = source.getWidth(), sourceFrameHeight = source.getHeight() / frames;
   PixelSurface out(targetWidth, targetFrameHeight * frames);
-  const std::vector<Footprint> columns = footprints(sourceWidth, targetWidth);
-  const std::vector<Footprint> rows = footprints(sourceFrameHeight, targetFrameHeight);
+  const std::vector<Footprint> columns = footprints(sourceWidth, targetWidth, stepH, shiftH);
+  const std::vector<Footprint> rows = footprints(sourceFrameHeight, targetFrameHeight, stepV, shiftV);
   // Columns first, into one row of three floats per target pixel per source row.
   std::vector<float> across(size_t(sourceFrameHeight) * size_t(targetWidth) * 3);
   for (long f = 0; f < frames; ++f) {

@@ -13,4 +13,12 @@ namespace qv::gui {
 // nonsense sizes.
 PixelSurface resampleFrames(const PixelSurface& source, long frames, long targetWidth, long targetFrameHeight);
 
+// As above with the mapping given: target pixel i covers source pixels
+// [(i + shift) * step, (i + 1 + shift) * step) along each axis, within its
+// frame; where that reaches past the frame's edge, the part inside counts. A
+// shift places the picture on the target's pixel grid as a panel position
+// between two pixels asks for.
+PixelSurface resampleFrames(const PixelSurface& source, long frames, long targetWidth, long targetFrameHeight,
+                            double stepH, double stepV, double shiftH, double shiftV);
+
 }  // namespace qv::gui

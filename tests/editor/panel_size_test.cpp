@@ -485,10 +485,10 @@ TEST_F(PanelPictures, EverySizeShowsTheSamePanel) {
     close();
     ASSERT_EQ(middle.getWidth(), qv::gui::toDevice(400, percent));
     ASSERT_EQ(middle.getHeight(), qv::gui::toDevice(309, percent));
-    // The 200 % panel averaged down to this size (the controls sit on whole
-    // pixels, up to half a pixel from where the averaged picture has them), and
+    // The 200 % panel averaged down to this size (controls that fall between
+    // two pixels included: their pictures are made for that grid position), and
     // (blurred twice over) the 100 % panel.
-    EXPECT_LT(meanDifference(averagedDown(large, 200, middle.getWidth(), middle.getHeight(), percent), middle), 5.0);
+    EXPECT_LT(meanDifference(averagedDown(large, 200, middle.getWidth(), middle.getHeight(), percent), middle), 1.5);
     EXPECT_LT(meanDifference(averagedDown(middle, percent, 400, 309), small), 6.0);
   }
 }

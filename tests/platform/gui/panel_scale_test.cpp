@@ -133,6 +133,35 @@ TEST(BitmapScaling, ABitmapWithoutLargeArtworkIsEnlargedFromItsPixels) {
   bitmap->forget();
 }
 
+TEST(BitmapScaling, APictureBetweenTwoPixelsIsMadeForItsPlace) {
+  // One black pixel, then white, drawn at panel x 1 of a 150 % panel: x 1 lies
+  // at 1.5 window pixels, and pixel 2 of the window covers the picture's
+  // [1/3, 1) (all black), pixel 3 its [1, 5/3) (all white). A picture made for
+  // x 0 would give pixel 3 a black third.
+  qv::resources::Pixels picture;
+  picture.width = 4;
+  picture.height = 1;
+  picture.rgb.assign(4 * 3, 255);
+  picture.rgb[0] = picture.rgb[1] = picture.rgb[2] = 0;
+  CBitmap* bitmap = new CBitmap(picture);
+  PixelSurface target(12, 3, CColor{9, 9, 9, 255});
+  CDrawContext context(&target, 150);
+  bitmap->draw(&context, CRect(1, 0, 5, 1));
+  EXPECT_EQ(target.color(1, 0).red, 9);  // left of it
+  EXPECT_EQ(target.color(2, 0).red, 0);
+  EXPECT_EQ(target.color(3, 0).red, 255);
+  EXPECT_EQ(target.color(7, 0).red, 255);
+  EXPECT_EQ(target.color(8, 0).red, 9);  // x 5 starts at window pixel 8
+  // At x 2 (3 window pixels, on the grid) the black pixel covers 1.5 pixels.
+  PixelSurface onGrid(12, 3, CColor{9, 9, 9, 255});
+  CDrawContext gridContext(&onGrid, 150);
+  bitmap->draw(&gridContext, CRect(2, 0, 6, 1));
+  EXPECT_EQ(onGrid.color(3, 0).red, 0);
+  EXPECT_EQ(onGrid.color(4, 0).red, 128);
+  EXPECT_EQ(onGrid.color(5, 0).red, 255);
+  bitmap->forget();
+}
+
 // ---- drawing through a scaled context ----
 
 TEST(ScaledDrawing, RectanglesLinesAndBitmapsLandOnTheSizesPixels) {
