@@ -79,8 +79,8 @@ VstIntPtr VSTCALLBACK hostCallback(AEffect* record, VstInt32 opcode, VstInt32 in
       if (sink && sink->endEdit) sink->endEdit(sink->context, index);
       return sink ? 1 : 0;
     case audioMasterSizeWindow:
-      if (sink && sink->sizeWindow) sink->sizeWindow(sink->context, index, static_cast<int>(value));
-      return sink ? 1 : 0;
+      // The panel takes the new size only when the host made the room.
+      return (sink && sink->sizeWindow && sink->sizeWindow(sink->context, index, static_cast<int>(value))) ? 1 : 0;
     default:
       return 0;
   }

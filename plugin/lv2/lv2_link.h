@@ -15,13 +15,14 @@ constexpr uint32_t kLinkMagic = 0x51564c32;  // "QVL2"
 constexpr uint32_t kLinkVersion = 1;
 
 // Receives what the panel tells the host: a parameter's new value (normalised),
-// a gesture's begin and end, a new panel size. Called on the GUI thread.
+// a gesture's begin and end, a new panel size (true when the host made the room).
+// Called on the GUI thread.
 struct UiSink {
   void* context;
   void (*automate)(void* context, int parameter, float value);
   void (*beginEdit)(void* context, int parameter);
   void (*endEdit)(void* context, int parameter);
-  void (*sizeWindow)(void* context, int width, int height);
+  bool (*sizeWindow)(void* context, int width, int height);
 };
 
 struct InstanceLink {

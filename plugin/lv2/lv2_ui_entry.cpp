@@ -33,6 +33,7 @@ struct Ui {
   const LV2UI_Touch* touch = nullptr;
   qv::lv2::UiSink sink{};
   bool open = false;
+  bool opening = false;  // inside instantiate
 
   VstIntPtr dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr) {
     AEffect* e = link->effect;
@@ -64,9 +65,14 @@ void touchPort(Ui* ui, int parameter, bool grabbed) {
 void beginEdit(void* context, int parameter) { touchPort(static_cast<Ui*>(context), parameter, true); }
 void endEdit(void* context, int parameter) { touchPort(static_cast<Ui*>(context), parameter, false); }
 
-void sizeWindow(void* context, int width, int height) {
+// While the panel opens, its size goes to the host through ui:resize (which answers
+// 0 when it took it). Once open, a new size is refused: the panel would be built
+// anew in another window than the one the host was handed, so it keeps its size
+// and the next opening has the chosen one.
+bool sizeWindow(void* context, int width, int height) {
   auto* ui = static_cast<Ui*>(context);
-  if (ui->resize && ui->resize->ui_resize) ui->resize->ui_resize(ui->resize->handle, width, height);
+  if (!ui->opening) return false;
+  return ui->resize && ui->resize->ui_resize && ui->resize->ui_resize(ui->resize->handle, width, height) == 0;
 }
 
 // The X11 children of window, in stacking order.
@@ -127,6 +133,7 @@ LV2UI_Handle instantiate(const LV2UI_Descriptor* /*descriptor*/, const char* plu
   }
   const std::vector<Window> before = childrenOf(display, parentWindow);
   link->sink.store(&ui->sink, std::memory_order_release);
+  ui->opening = true;
   ui->open = ui->dispatch(effEditOpen, 0, 0, parent) != 0;
   const Window panel = ui->open ? newChild(before, childrenOf(display, parentWindow)) : 0;
   XCloseDisplay(display);
@@ -138,6 +145,7 @@ LV2UI_Handle instantiate(const LV2UI_Descriptor* /*descriptor*/, const char* plu
   ERect* rect = nullptr;
   ui->dispatch(effEditGetRect, 0, 0, &rect);
   if (rect) sizeWindow(ui, rect->right - rect->left, rect->bottom - rect->top);
+  ui->opening = false;
   *widget = reinterpret_cast<LV2UI_Widget>(static_cast<uintptr_t>(panel));
   return ui;
 }

@@ -444,6 +444,33 @@ TEST_F(Lv2Ui, NeedleFollowsTheMeterPort) {
   EXPECT_TRUE(back) << differingPixels(rest, shot, kMeterFace) << " pixels off rest at " << meter.load() << " dB";
 }
 
+// The panel's size menu while the UI is open: the host was handed the panel's
+// window, which a rebuild at another size would replace, so the choice is
+// refused: the same window stays, at its size, and the host hears no new size.
+TEST_F(Lv2Ui, ASizeChosenWhileOpenKeepsThePanelsWindow) {
+  ASSERT_TRUE(openUi());
+  ASSERT_TRUE(timeKnobShows(0.5f));
+  CPoint shown;
+  ASSERT_TRUE(window->childShown(shown));
+  events.clear();
+  // Right click on the bare plate left of the Ratio switch, then 200 %, the
+  // menu's fifth entry after its heading.
+  const CPoint bare(20, 100);
+  window->moveTo(bare.h, bare.v);
+  idleFor(2);
+  window->pressRight();
+  window->releaseRight();
+  idleFor(10);
+  saveScreenshot("lv2_ui_size_menu");
+  click(CPoint(bare.h + 30, bare.v + 1 + 5 * 15 + 7));
+  idleFor(15);
+  EXPECT_EQ(window->childCount(), 1);
+  EXPECT_TRUE(window->childShown(shown) && shown == CPoint(kPanelWidth, kPanelHeight))
+      << "panel window " << shown.h << " x " << shown.v;
+  EXPECT_TRUE(timeKnobShows(0.5f)) << "the panel still stands";
+  for (const HostEvent& e : events) EXPECT_NE(e.kind, HostEvent::kResize) << e.port << " x " << e.value;
+}
+
 // Hosts that cannot give what the panel needs get no UI (and show their own
 // controls); nothing opens in the parent window and nothing crashes.
 TEST_F(Lv2Ui, WithoutWhatItNeedsNoUiIsMade) {
