@@ -3,6 +3,7 @@
 #include "controls/about.h"
 #include "controls/anim_knob3.h"
 #include "controls/old_vu_meter2.h"
+#include "controls/value_readout.h"
 #include "platform/gui/bitmap.h"
 #include "platform/gui/switches.h"
 #include "plugin/vezi_vaze.h"
@@ -93,6 +94,10 @@ bool ADEditor::open(void* ptr) {
   aboutScreen->forget();
 
   CPresetSystemEditor::open(ptr);
+
+  // Over everything else on the panel.
+  readout = new CValueReadout(frame->getViewSize());
+  frame->addView(readout);
   return true;
 }
 
@@ -105,6 +110,8 @@ void ADEditor::close() {
   timeKnob = nullptr;
   meter = nullptr;
   about = nullptr;
+  readout = nullptr;
+  readoutControl = nullptr;
   if (frame) {
     CFrame* old = frame;
     frame = nullptr;
@@ -145,6 +152,7 @@ void ADEditor::idle() {
   AEffGUIEditor::idle();  // redraws the dirty views unless a gesture is already doing so
   if (!frame) return;     // the window's events may have closed the panel
   CPresetSystemEditor::idle();
+  if (readout) readout->idle(nowMs(), readoutControl && frame->getMouseCaptureView() == readoutControl);
 
   float level = static_cast<float>(1.0 - readMeterGain());
   if (level > 1.0f) level = 1.0f;
@@ -158,6 +166,26 @@ void ADEditor::resetMeter() {
 }
 
 // ---- control listener ------------------------------------------------------------
+
+void ADEditor::showReadout(CControl* control) {
+  if (!readout || !effect) return;
+  const VstInt32 index = static_cast<VstInt32>(control->getTag());
+  char display[kVstMaxParamStrLen * 4] = {};
+  char label[kVstMaxParamStrLen * 4] = {};
+  effect->getParameterDisplay(index, display);
+  effect->getParameterLabel(index, label);
+  const auto trimmed = [](const char* s) {
+    std::string t(s);
+    while (!t.empty() && t.front() == ' ') t.erase(t.begin());
+    while (!t.empty() && t.back() == ' ') t.pop_back();
+    return t;
+  };
+  std::string text = trimmed(display);
+  const std::string unit = trimmed(label);
+  if (!unit.empty()) text += " " + unit;
+  readoutControl = control;
+  readout->show(text, control->getViewSize(), nowMs());
+}
 
 float ADEditor::quantizeToFrames(CControl* control) {
   const float v = control->getValue();
@@ -175,6 +203,7 @@ void ADEditor::valueChanged(CDrawContext* context, CControl* control) {
     case kProcessTag:
       effect->setParameterAutomated(kProcessTag, 1.0f - control->getValue());
       control->setDirty(true);
+      showReadout(control);
       break;
     case kRatioTag:
     case kTimeTag:
@@ -182,6 +211,7 @@ void ADEditor::valueChanged(CDrawContext* context, CControl* control) {
     case kOutputTag:
       effect->setParameterAutomated(control->getTag(), quantizeToFrames(control));
       control->setDirty(true);
+      showReadout(control);
       break;
     default: break;  // meter, about trigger: no parameter
   }

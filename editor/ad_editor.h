@@ -12,6 +12,7 @@ class CBitmap;
 class CControl;
 class CHorizontalSwitch;
 class COldVuMeter2;
+class CValueReadout;
 class VeziVaze;
 
 class ADEditor : public CPresetSystemEditor {
@@ -65,6 +66,7 @@ class ADEditor : public CPresetSystemEditor {
   CAnimKnob3* getTimeKnob() const { return timeKnob; }
   COldVuMeter2* getMeter() const { return meter; }
   CAbout* getAbout() const { return about; }
+  CValueReadout* getValueReadout() const { return readout; }
 
  protected:
   // The compressor's smoothed gain factor (1.0: no gain reduction), read once per idle.
@@ -75,6 +77,9 @@ class ADEditor : public CPresetSystemEditor {
   // when the bitmap cannot be loaded.
   CAnimKnob3* addKnob(int bitmapId, long frames, long h, long v, long tag, float defaultValue, double dragScale);
 
+  // The read-out plate shows the parameter of `control` next to it.
+  void showReadout(CControl* control);
+
   VeziVaze* vezi = nullptr;  // the effect, for its meter gain
 
   CHorizontalSwitch* processSwitch = nullptr;
@@ -84,5 +89,7 @@ class ADEditor : public CPresetSystemEditor {
   CAnimKnob3* timeKnob = nullptr;
   COldVuMeter2* meter = nullptr;
   CAbout* about = nullptr;
+  CValueReadout* readout = nullptr;
+  CControl* readoutControl = nullptr;  // the control the plate belongs to
   CBitmap* background = nullptr;  // owned: one reference from construction to destruction
 };

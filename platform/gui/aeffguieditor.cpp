@@ -33,6 +33,8 @@ void AEffGUIEditor::idle() {
 
 bool AEffGUIEditor::onKeyDown(VstKeyCode& keyCode) { return frame && frame->onKeyDown(keyCode); }
 
+bool AEffGUIEditor::onKeyUp(VstKeyCode& keyCode) { return frame && frame->onKeyUp(keyCode); }
+
 bool AEffGUIEditor::setKnobMode(VstInt32 mode) {
   knobMode = mode;
   return true;

@@ -50,9 +50,16 @@ class CFrame : public CView, public IPlatformWindowEvents {
   bool getCurrentLocation(CPoint& where);
   long getMouseButtons();
 
-  // Keyboard focus (text field being edited).
+  // Keyboard focus (text field being edited, knob after a click). The window
+  // takes the system's keyboard focus with the first focus view and hands it
+  // back when the last one goes.
   void setFocusView(CView* view);
   CView* getFocusView() const { return focusView; }
+
+  // The system clipboard. The text asked for reaches `view` through its
+  // onClipboardText, if it still has the focus when the text arrives.
+  void setClipboardText(const std::string& text);
+  void requestClipboardText(CView* view);
 
   // ---- drawing ----
   // Handles pending window events and redraws what is dirty. GUI thread.
@@ -60,6 +67,10 @@ class CFrame : public CView, public IPlatformWindowEvents {
   // Redraws every dirty view (the whole panel when the frame itself is dirty)
   // into the back buffer and shows the changed areas.
   void update();
+  // `area` is drawn again, from the background up, with the next update.
+  void invalidRect(const CRect& area);
+  // The view that has the mouse captured during a gesture (null between gestures).
+  CView* getMouseCaptureView() const { return captureView; }
   void draw(CDrawContext* context) override;
   const PixelSurface& getSurface() const { return backBuffer; }
   IPlatformWindow* getPlatformWindow() const { return window.get(); }
@@ -77,6 +88,10 @@ class CFrame : public CView, public IPlatformWindowEvents {
   void onMouseUp(const CPoint& where, long buttons) override;
   void onCaptureLost() override;
   bool onKeyDown(VstKeyCode& key) override;
+  // A key's release the host forwards: true when the view with the focus uses it.
+  bool onKeyUp(VstKeyCode& key);
+  void platformOnMouseWheel(const CPoint& where, float notches, long buttons) override;
+  void platformOnFocusLost() override;
 
  private:
   void redrawArea(const CRect& area);
@@ -87,10 +102,12 @@ class CFrame : public CView, public IPlatformWindowEvents {
   PixelSurface backBuffer;
   std::unique_ptr<IPlatformWindow> window;
   std::vector<CView*> views;
+  std::vector<CRect> pendingAreas;
   CView* modalView = nullptr;
   CView* focusView = nullptr;
   CView* captureView = nullptr;  // holds one reference while the mouse is captured
   bool lastPressWasDoubleClick = false;
+  bool holdsKeyboardFocus = false;
   bool processingEvents = false;
   bool updating = false;
   // Mouse state of the event being handled: queries during the event answer it.

@@ -594,7 +594,7 @@ TEST_F(EditorWindow, AboutScreenOpensOnTheTitleAndTakesTheClickThatClosesIt) {
 
 struct Rename {
   const char* name;
-  const char* typed;     // after the name shown, "Current"
+  const char* typed;     // replaces the name shown, all of it selected by the click
   const char* expected;  // names keep at most 24 characters
 };
 
@@ -619,8 +619,8 @@ TEST_P(NameFieldTyping, RenamesTheLiveProgram) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, NameFieldTyping,
-                         ::testing::Values(Rename{"short", "x1", "Currentx1"},
-                                           Rename{"too_long", "abcdefghijklmnopqrst", "Currentabcdefghijklmnopq"}),
+                         ::testing::Values(Rename{"short", "x1", "x1"},
+                                           Rename{"too_long", "abcdefghijklmnopqrstuvwxyz1234", "abcdefghijklmnopqrstuvwx"}),
                          [](const ::testing::TestParamInfo<Rename>& info) { return std::string(info.param.name); });
 
 // ---- Closing and opening again ----

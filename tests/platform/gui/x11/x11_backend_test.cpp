@@ -175,6 +175,8 @@ TEST_F(X11Backend, TextFieldTakesTypedKeys) {
   ASSERT_TRUE(pumpUntil([&] { return screenPixel(10, 10) == kBack; }));
   clickAt(60, 28);
   ASSERT_TRUE(pumpUntil([&] { return field->isEditing(); }));
+  // All of it is selected: End goes past it, so the letter is added.
+  typeKey(XK_End);
   typeKey(XK_c);
   typeKey(XK_Return);
   ASSERT_TRUE(pumpUntil([&] { return !field->isEditing(); }));
