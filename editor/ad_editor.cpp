@@ -1,5 +1,7 @@
 #include "editor/ad_editor.h"
 
+#include <string>
+
 #include "controls/about.h"
 #include "controls/anim_knob3.h"
 #include "controls/old_vu_meter2.h"
@@ -181,7 +183,10 @@ void ADEditor::showReadout(CControl* control) {
     return t;
   };
   std::string text = trimmed(display);
-  const std::string unit = trimmed(label);
+  // The host's label is blank for every parameter; the plate names the unit
+  // where the number has one.
+  std::string unit = trimmed(label);
+  if (unit.empty() && index == kOutputTag) unit = "dB";
   if (!unit.empty()) text += " " + unit;
   readoutControl = control;
   readout->show(text, control->getViewSize(), nowMs());
