@@ -276,6 +276,11 @@ TEST_F(TextEditTest, ANameTooWideIsShownFromItsStartAndAFittingOneCentred) {
   panel->savePng("text_edit_long_name", CRect(130, 280, 260, 305));
   inkColumns(kPanel, first, last);
   EXPECT_LE(first, kFieldArea.left + 4);  // from its start
+  // It ends in dots on the baseline, not in a letter cut in half.
+  long high = 0;
+  for (long h = last - 1; h <= last; ++h)
+    for (long v = kFieldArea.top + 1; v < kFieldArea.top + 8; ++v) high += panel->surface().color(h, v) != kPanel;
+  EXPECT_EQ(high, 0) << "the end of the name is not the dots of a shortened name";
   const std::string shown = qv::gui::fitText("very long program name x", kFieldArea.width() - 4,
                                              qv::gui::fontPixelSize(kNormalFontSmall));
   EXPECT_EQ(shown.substr(0, 9), "very long");
