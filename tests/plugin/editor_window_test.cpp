@@ -648,6 +648,13 @@ TEST_P(NameFieldKeys, EditTheLiveProgramsName) {
   host.clearMessages();
   click(kNameField);
   idleFor(5);
+#if defined(_WIN32)
+  // The system's own field lies over ours while the name is edited.
+  EXPECT_TRUE(idleUntil([&] { return window->grandchildCount() == 1; })) << "no EDIT control";
+#else
+  EXPECT_EQ(window->grandchildCount(), 0);  // drawn by the panel itself
+#endif
+  saveScreenshot(std::string("editor_window_name_") + c.name + "_editing");
   for (const FieldStep& step : c.steps) run(step);
   if (c.expected) {
     ASSERT_TRUE(idleUntil([&] { return received(audioMasterUpdateDisplay, 0); }))
@@ -659,6 +666,7 @@ TEST_P(NameFieldKeys, EditTheLiveProgramsName) {
     EXPECT_EQ(host.dispatchString(effGetProgramName), "Current");
   }
   idleFor(3);
+  EXPECT_EQ(window->grandchildCount(), 0) << "the edit did not end";
   saveScreenshot(std::string("editor_window_name_") + c.name);
 }
 

@@ -35,6 +35,9 @@ class HostWindow {
   // size of the first, when it is shown (false while there is none or it is
   // not yet visible).
   int childCount();
+  // Windows inside the plug-in's first child window (the system's own text
+  // field while the name is edited, under Win32).
+  int grandchildCount();
   bool childShown(CPoint& size);
 
   // Real input through the window system; a position outside the client area

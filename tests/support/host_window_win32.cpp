@@ -80,6 +80,14 @@ int HostWindow::childCount() {
   return count;
 }
 
+int HostWindow::grandchildCount() {
+  HWND child = native_->hwnd ? GetWindow(native_->hwnd, GW_CHILD) : nullptr;
+  int count = 0;
+  if (child)
+    for (HWND inner = GetWindow(child, GW_CHILD); inner; inner = GetWindow(inner, GW_HWNDNEXT)) ++count;
+  return count;
+}
+
 bool HostWindow::childShown(CPoint& size) {
   if (!native_->hwnd) return false;
   HWND child = GetWindow(native_->hwnd, GW_CHILD);

@@ -150,6 +150,15 @@ int HostWindow::childCount() {
   return count;
 }
 
+int HostWindow::grandchildCount() {
+  if (!isValid()) return 0;
+  Window child = 0, grandchild = 0;
+  int count = 0, inner = 0;
+  if (!firstChild(native_->display, native_->window, child, count)) return 0;
+  firstChild(native_->display, child, grandchild, inner);
+  return inner;
+}
+
 bool HostWindow::childShown(CPoint& size) {
   if (!isValid()) return false;
   Window child = 0;

@@ -340,7 +340,17 @@ class X11Window : public IPlatformWindow {
           else if ((key.modifier & kModifierControl) && sym >= 0x20 && sym <= 0xff)
             key.character = VstInt32(sym);  // Control+letter: the letter, with the modifier
         }
-        if (key.virt || key.character) events.onKeyDown(key);
+        const bool used = (key.virt || key.character) && events.onKeyDown(key);
+        // While we hold the focus for a knob, the host's own shortcuts still
+        // reach it: a key the panel has no use for goes to where the focus came from.
+        if (!used && previousFocus != None && previousFocus != PointerRoot) {
+          XKeyEvent forward = event.xkey;
+          forward.window = previousFocus;
+          forward.subwindow = None;
+          forward.send_event = True;
+          ErrorTrap trap(display);
+          XSendEvent(display, previousFocus, True, KeyPressMask, reinterpret_cast<XEvent*>(&forward));
+        }
         break;
       }
       case FocusOut:

@@ -184,6 +184,57 @@ TEST_F(X11Backend, TextFieldTakesTypedKeys) {
   EXPECT_EQ(listener.count(qvtest::ListenerCall::kValueChanged), 1);
 }
 
+// The keyboard focus: taken by the click into the field, handed back to the host
+// window when the edit ends; while a knob holds it, keys the panel has no use for
+// still reach the host window.
+TEST_F(X11Backend, FocusGoesBackToTheHostAndUnusedKeysReachIt) {
+  XSelectInput(display, parent, KeyPressMask | ExposureMask);
+  XSetInputFocus(display, parent, RevertToParent, CurrentTime);
+  XSync(display, False);
+  qvtest::RecordingListener listener;
+  auto* field = new CTextEdit(CRect(20, 20, 120, 36), &listener, 43, "ab");
+  frame->addView(field);
+  CBitmap* strip = qvtest::makeStrip(50, 50, 41);
+  auto* knob = new CAnimKnob3(CRect(250, 150, 300, 200), &listener, 5, 41, 50, strip, CPoint(0, 0));
+  strip->forget();
+  frame->addView(knob);
+  const auto focus = [&] {
+    Window w = 0;
+    int revert = 0;
+    XGetInputFocus(display, &w, &revert);
+    return w;
+  };
+  ASSERT_TRUE(pumpUntil([&] { return screenPixel(10, 10) == kBack; }));
+  clickAt(60, 28);
+  ASSERT_TRUE(pumpUntil([&] { return field->isEditing(); }));
+  EXPECT_EQ(focus(), child());
+  typeKey(XK_Return);
+  ASSERT_TRUE(pumpUntil([&] { return !field->isEditing(); }));
+  EXPECT_EQ(focus(), parent);
+
+  // A knob clicked: arrows turn it, a letter goes on to the host window.
+  clickAt(275, 175);
+  ASSERT_TRUE(pumpUntil([&] { return frame->getFocusView() == knob; }));
+  EXPECT_EQ(focus(), child());
+  const float before = knob->getValue();
+  typeKey(XK_Up);
+  ASSERT_TRUE(pumpUntil([&] { return knob->getValue() > before; }));
+  while (XPending(display) > 0) {  // what the host window had before
+    XEvent e;
+    XNextEvent(display, &e);
+  }
+  typeKey(XK_q);
+  bool forwarded = false;
+  ASSERT_TRUE(pumpUntil([&] {
+    while (!forwarded && XPending(display) > 0) {
+      XEvent e;
+      XNextEvent(display, &e);
+      forwarded = e.type == KeyPress && e.xkey.window == parent && XLookupKeysym(&e.xkey, 0) == XK_q;
+    }
+    return forwarded;
+  })) << "the host window never saw the key";
+}
+
 TEST(X11BackendWithoutParent, NoWindowNoCrash) {
   CFrame* frame = new CFrame(CRect(0, 0, 100, 100), nullptr, nullptr);
   EXPECT_FALSE(frame->isOpen());
