@@ -250,6 +250,11 @@ void CTextEdit::takeFocus() {
 
 void CTextEdit::looseFocus() { finishEdit(true); }
 
+void CTextEdit::removed() {
+  finishEdit(false);
+  CControl::removed();
+}
+
 void CTextEdit::nativeTextEditEnded(const std::string& result, bool accepted) {
   editing.reset(result);
   if (finishing) return;  // finishEdit asked for it and goes on with the text

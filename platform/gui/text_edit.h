@@ -59,6 +59,8 @@ class CTextEdit : public CControl, protected INativeTextEditClient {
   void takeFocus() override;
   void looseFocus() override;
   void onClipboardText(const std::string& text) override;
+  // Taken out of the frame (the panel closes) while editing: the edit is dropped.
+  void removed() override;
 
  protected:
   // Ends the edit; with `accept` the typed text becomes the field's text.

@@ -9,6 +9,7 @@
 #include "controls/ps_on_off_button.h"
 #include "controls/value_readout.h"
 #include "platform/gui/switches.h"
+#include "platform/gui/text_edit.h"
 #include "tests/editor/editor_fixture.h"
 
 namespace {
@@ -300,6 +301,36 @@ TEST_F(PanelInput, HoverOverALitButtonRedrawsNothingOnLaterIdles) {
     for (int i = 0; i < 5; ++i) idle();
     EXPECT_EQ(window()->invalidations, 0) << window()->invalidArea.left << "," << window()->invalidArea.top;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Hosts that keep the keyboard forward it: the name field takes what it uses and
+// answers 0 for the rest, so that the host keeps its shortcuts.
+TEST_F(PanelInput, TheNameFieldTakesKeysTheHostForwards) {
+  EXPECT_EQ(hostKey(0, 0, 'x'), 0);  // nothing is being edited
+  click(194, 292);
+  ASSERT_TRUE(editor()->getNameField()->isEditing());
+  EXPECT_EQ(hostKey(kVKeyEnd), 1);
+  EXPECT_EQ(host.dispatch(effEditKeyUp, 0, kVKeyEnd), 1);
+  EXPECT_EQ(hostKey(0, 0, '2'), 1);
+  EXPECT_EQ(hostKey(kVKeyUp), 0);             // no use in a one-line field
+  EXPECT_EQ(hostKey(0, kModifierControl, 'q'), 0);  // no shortcut of the field's
+  EXPECT_EQ(hostKey(kVKeyReturn), 1);
+  EXPECT_FALSE(editor()->getNameField()->isEditing());
+  EXPECT_EQ(programName(0), "Current2");
+  EXPECT_EQ(hostKey(kVKeyReturn), 0);  // done: the host's again
+}
+
+TEST_F(PanelInput, ClosingThePanelWhileTheNameIsEditedDropsTheEdit) {
+  click(194, 292);
+  hostKey(0, 0, 'z');
+  close();
+  EXPECT_EQ(programName(0), "Current");
+  ASSERT_TRUE(open());
+  EXPECT_STREQ(editor()->getNameField()->getText(), "Current");
 }
 
 }  // namespace
