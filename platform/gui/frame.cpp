@@ -312,6 +312,8 @@ bool CFrame::onKeyDown(VstKeyCode& key) {
 }
 
 void CFrame::platformOnMouseWheel(const CPoint& where, float notches, long buttons) {
+  // A drag is a gesture of its own: the wheel waits until it ends.
+  if (captureView) return;
   CView* target = nullptr;
   if (modalView) {
     target = modalView;

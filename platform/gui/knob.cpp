@@ -98,6 +98,8 @@ int arrowDirection(const VstKeyCode& key) {
 bool CKnob::onKeyDown(VstKeyCode& key) {
   const int direction = arrowDirection(key);
   if (!bMouseEnabled || direction == 0) return false;
+  // Not inside a drag's gesture (the host would hear one edit begin within another).
+  if (pParentFrame && pParentFrame->getMouseCaptureView()) return true;
   CDrawContext context(pParentFrame, nullptr);
   changeInOneGesture(&context, stepTarget(float(direction), (key.modifier & kModifierShift) != 0));
   return true;

@@ -164,6 +164,26 @@ TEST_F(PanelInput, TheProcessSwitchStepsOnePositionPerNotch) {
   EXPECT_EQ(gestures(0), gesture(0.5f) + gesture(0.0f) + gesture(1.0f));
 }
 
+// The wheel and the keys during a drag would open a gesture inside the drag's.
+TEST_F(PanelInput, NoWheelOrKeyGestureInsideADrag) {
+  effect->setParameter(4, 0.5f);
+  click(kTime.h, kTime.v);  // the knob has the key focus
+  host.clearMessages();
+  press(kTime.h, kTime.v);
+  move(kTime.h, kTime.v - 25);  // d = 50 of 500: +0.1
+  wheel(kTime, 1.0f);
+  EXPECT_EQ(hostKey(kVKeyUp), 1);
+  release(kTime.h, kTime.v - 25);
+  EXPECT_FLOAT_EQ(effect->getParameter(4), 0.6f);
+  int begins = 0, ends = 0;
+  for (const HostMessage& m : host.messages) {
+    begins += m.opcode == audioMasterBeginEdit;
+    ends += m.opcode == audioMasterEndEdit;
+  }
+  EXPECT_EQ(begins, 1);
+  EXPECT_EQ(ends, 1);
+}
+
 TEST_F(PanelInput, TheWheelOverTheAboutScreenTurnsNothing) {
   click(200, 34);  // the about screen opens over the panel
   ASSERT_NE(frame()->getModalView(), nullptr);
