@@ -35,7 +35,6 @@ void CPSOnOffButton::idleFlash(uint64_t nowMs) {
 
 void CPSOnOffButton::mouse(CDrawContext* context, CPoint& /*where*/, long buttons) {
   if (!bMouseEnabled) return;
-  if (buttons == -1) buttons = context->getMouseButtons();
   if (!(buttons & kLButton)) return;
   if (listener) listener->valueChanged(context, this);
   pressed = true;

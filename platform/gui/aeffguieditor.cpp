@@ -31,9 +31,9 @@ void AEffGUIEditor::idle() {
   if (frame && !inIdleStuff) frame->idle();
 }
 
-bool AEffGUIEditor::onKeyDown(VstKeyCode& keyCode) { return frame && frame->onKeyDown(keyCode); }
+bool AEffGUIEditor::onKeyDown(VstKeyCode& keyCode) { return frame && frame->platformOnKeyDown(keyCode); }
 
-bool AEffGUIEditor::onKeyUp(VstKeyCode& keyCode) { return frame && frame->onKeyUp(keyCode); }
+bool AEffGUIEditor::onKeyUp(VstKeyCode& keyCode) { return frame && frame->platformOnKeyUp(keyCode); }
 
 bool AEffGUIEditor::setKnobMode(VstInt32 mode) {
   knobMode = mode;

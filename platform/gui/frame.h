@@ -82,14 +82,14 @@ class CFrame : public CView, public IPlatformWindowEvents {
   bool isDoubleClick() const { return lastPressWasDoubleClick; }
 
   // ---- window events (IPlatformWindowEvents) ----
-  void onPaint() override;
-  void onMouseDown(const CPoint& where, long buttons, bool doubleClick) override;
-  void onMouseMoved(const CPoint& where, long buttons) override;
-  void onMouseUp(const CPoint& where, long buttons) override;
-  void onCaptureLost() override;
-  bool onKeyDown(VstKeyCode& key) override;
+  void platformOnPaint() override;
+  void platformOnMouseDown(const CPoint& where, long buttons, bool doubleClick) override;
+  void platformOnMouseMoved(const CPoint& where, long buttons) override;
+  void platformOnMouseUp(const CPoint& where, long buttons) override;
+  void platformOnCaptureLost() override;
+  bool platformOnKeyDown(VstKeyCode& key) override;
   // A key's release the host forwards: true when the view with the focus uses it.
-  bool onKeyUp(VstKeyCode& key);
+  bool platformOnKeyUp(VstKeyCode& key);
   void platformOnMouseWheel(const CPoint& where, float notches, long buttons) override;
   void platformOnFocusLost() override;
 

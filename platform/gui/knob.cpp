@@ -36,7 +36,6 @@ void CKnob::draw(CDrawContext* context) {
 
 void CKnob::mouse(CDrawContext* context, CPoint& where, long buttons) {
   if (!bMouseEnabled) return;
-  if (buttons == -1) buttons = context->getMouseButtons();
   if (!(buttons & kLButton)) return;
   takeKeyFocus();
   if (buttons == (kLButton | kControl) || isDoubleClick()) {
@@ -100,7 +99,7 @@ bool CKnob::onKeyDown(VstKeyCode& key) {
   if (!bMouseEnabled || direction == 0) return false;
   // Not inside a drag's gesture (the host would hear one edit begin within another).
   if (pParentFrame && pParentFrame->getMouseCaptureView()) return true;
-  CDrawContext context(pParentFrame, nullptr);
+  CDrawContext context(nullptr);
   changeInOneGesture(&context, stepTarget(float(direction), (key.modifier & kModifierShift) != 0));
   return true;
 }

@@ -144,9 +144,8 @@ size_t CTextEdit::positionAt(long h) const {
 
 // ---- mouse ----
 
-void CTextEdit::mouse(CDrawContext* context, CPoint& where, long buttons) {
+void CTextEdit::mouse(CDrawContext* /*context*/, CPoint& where, long buttons) {
   if (!bMouseEnabled) return;
-  if (buttons == -1) buttons = context->getMouseButtons();
   if (!(buttons & kLButton)) return;
   if (!editingNow) {
     // The first click selects all of it: typing replaces the name.
@@ -276,7 +275,7 @@ void CTextEdit::finishEdit(bool accept) {
   if (accept) {
     setText(editing.text().c_str());
     if (listener) {
-      CDrawContext context(pParentFrame, nullptr);
+      CDrawContext context(nullptr);
       listener->valueChanged(&context, this);
     }
   }

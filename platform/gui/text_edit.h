@@ -51,7 +51,7 @@ class CTextEdit : public CControl, protected INativeTextEditClient {
   long getScroll() const { return scroll; }
 
   void draw(CDrawContext* context) override;
-  void mouse(CDrawContext* context, CPoint& where, long buttons = -1) override;
+  void mouse(CDrawContext* context, CPoint& where, long buttons) override;
   void onMouseMoved(CDrawContext* context, CPoint& where, long buttons) override;
   void onMouseUp(CDrawContext* context, CPoint& where, long buttons) override;
   bool onKeyDown(VstKeyCode& key) override;

@@ -10,7 +10,7 @@
 #include "controls/value_readout.h"
 #include "platform/gui/switches.h"
 #include "platform/gui/text_edit.h"
-#include "tests/editor/editor_fixture.h"
+#include "tests/support/editor_fixture.h"
 
 namespace {
 

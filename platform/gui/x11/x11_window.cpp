@@ -297,7 +297,7 @@ class X11Window : public IPlatformWindow {
   void handle(XEvent& event) {
     switch (event.type) {
       case Expose:
-        events.onPaint();
+        events.platformOnPaint();
         invalidate(CRect(event.xexpose.x, event.xexpose.y, event.xexpose.x + event.xexpose.width,
                          event.xexpose.y + event.xexpose.height));
         break;
@@ -316,17 +316,17 @@ class X11Window : public IPlatformWindow {
         lastButton = doubleClick ? 0 : b.button;
         lastPressTime = b.time;
         lastPress = {b.x, b.y};
-        events.onMouseDown(CPoint(b.x, b.y), modifierFlags(b.state) | flag, doubleClick);
+        events.platformOnMouseDown(CPoint(b.x, b.y), modifierFlags(b.state) | flag, doubleClick);
         break;
       }
       case MotionNotify:
-        events.onMouseMoved(CPoint(event.xmotion.x, event.xmotion.y), modifierFlags(event.xmotion.state));
+        events.platformOnMouseMoved(CPoint(event.xmotion.x, event.xmotion.y), modifierFlags(event.xmotion.state));
         break;
       case ButtonRelease: {
         const XButtonEvent& b = event.xbutton;
         const long flag = buttonFlag(b.button);
         if (!flag) break;
-        events.onMouseUp(CPoint(b.x, b.y), modifierFlags(b.state) & ~flag);
+        events.platformOnMouseUp(CPoint(b.x, b.y), modifierFlags(b.state) & ~flag);
         break;
       }
       case KeyPress: {
@@ -340,7 +340,7 @@ class X11Window : public IPlatformWindow {
           else if ((key.modifier & kModifierControl) && sym >= 0x20 && sym <= 0xff)
             key.character = VstInt32(sym);  // Control+letter: the letter, with the modifier
         }
-        const bool used = (key.virt || key.character) && events.onKeyDown(key);
+        const bool used = (key.virt || key.character) && events.platformOnKeyDown(key);
         // While we hold the focus for a knob, the host's own shortcuts still
         // reach it: a key the panel has no use for goes to where the focus came from.
         if (!used && previousFocus != None && previousFocus != PointerRoot) {

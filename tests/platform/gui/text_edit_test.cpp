@@ -173,13 +173,13 @@ TEST_F(TextEditTest, KeysItHasNoUseForGoBackToTheHost) {
   EXPECT_FALSE(panel->key(0, 'a'));  // not editing
   panel->click(190, 292);
   VstKeyCode up{0, kVKeyUp, 0}, tab{0, kVKeyTab, 0}, letter{'q', 0, 0}, bell{7, 0, 0};
-  EXPECT_FALSE(panel->frame()->onKeyDown(up));
-  EXPECT_FALSE(panel->frame()->onKeyDown(tab));
-  EXPECT_FALSE(panel->frame()->onKeyDown(bell));
+  EXPECT_FALSE(panel->frame()->platformOnKeyDown(up));
+  EXPECT_FALSE(panel->frame()->platformOnKeyDown(tab));
+  EXPECT_FALSE(panel->frame()->platformOnKeyDown(bell));
   EXPECT_FALSE(panel->key(0, 'q', kModifierControl));  // no shortcut of ours
   // Releases answer as the presses did, and change nothing.
-  EXPECT_TRUE(panel->frame()->onKeyUp(letter));
-  EXPECT_FALSE(panel->frame()->onKeyUp(up));
+  EXPECT_TRUE(panel->frame()->platformOnKeyUp(letter));
+  EXPECT_FALSE(panel->frame()->platformOnKeyUp(up));
   EXPECT_EQ(field->getEditText(), "Warm Bus");
 }
 
