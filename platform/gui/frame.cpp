@@ -127,6 +127,11 @@ void CFrame::setClipboardText(const std::string& text) {
   if (window) window->setClipboardText(text);
 }
 
+bool CFrame::beginNativeTextEdit(const NativeTextEditRequest& request, INativeTextEditClient* client) {
+  // Panel pixels are window pixels here.
+  return window && window->beginNativeTextEdit(request, client);
+}
+
 void CFrame::requestClipboardText(CView* view) {
   if (!window || !view) return;
   // The frame owns the window, so the answer never outlives the frame; the view

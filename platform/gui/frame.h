@@ -60,6 +60,9 @@ class CFrame : public CView, public IPlatformWindowEvents {
   // onClipboardText, if it still has the focus when the text arrives.
   void setClipboardText(const std::string& text);
   void requestClipboardText(CView* view);
+  // Opens the window system's own text field (if it has one) for a field whose
+  // request is in panel coordinates and pixels; the window gets it in its own.
+  bool beginNativeTextEdit(const NativeTextEditRequest& request, INativeTextEditClient* client);
 
   // ---- drawing ----
   // Handles pending window events and redraws what is dirty. GUI thread.

@@ -234,7 +234,7 @@ void CTextEdit::takeFocus() {
   editing.reset(text);
   keepCaretInView();
   native = false;
-  if (IPlatformWindow* window = platformWindow()) {
+  if (pParentFrame) {
     NativeTextEditRequest request;
     request.area = size;
     request.text = editing.text();
@@ -242,7 +242,7 @@ void CTextEdit::takeFocus() {
     request.fontPixelSize = pixelSize();
     request.back = backColor;
     request.ink = fontColor;
-    native = window->beginNativeTextEdit(request, this);
+    native = pParentFrame->beginNativeTextEdit(request, this);
   }
   setDirty();
 }
