@@ -95,6 +95,16 @@ bool TextEditing::handleKey(const VstKeyCode& key, Action& action) {
     default: return false;
   }
   const VstInt32 c = key.character;
+  // Hosts that forward keys as characters only: the control characters of the
+  // editing keys.
+  switch (c) {
+    case '\r':
+    case '\n': action = Action::kCommit; return true;
+    case 27: action = Action::kCancel; return true;
+    case 8: erase(true); return true;
+    case 127: erase(false); return true;
+    default: break;
+  }
   if (control) {
     // Control with a letter: the editing shortcuts; other letters are not text.
     switch (c) {

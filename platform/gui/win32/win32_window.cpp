@@ -264,6 +264,15 @@ class Win32Window : public IPlatformWindow {
     }
     if (key.virt) return false;
     const VstInt32 c = key.character;
+    // Editing keys sent as their control characters.
+    switch (c) {
+      case '\r':
+      case '\n': finishEdit(true); return true;
+      case 27: finishEdit(false); return true;
+      case 8: SendMessageA(edit, WM_CHAR, VK_BACK, 0); return true;
+      case 127: SendMessageA(edit, WM_KEYDOWN, VK_DELETE, 0); return true;
+      default: break;
+    }
     if (control) {
       switch (c) {
         case 'a': case 'A': SendMessageA(edit, EM_SETSEL, 0, -1); return true;

@@ -165,6 +165,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "Warm Bus", 0, "W"},
         KeyCase{"copy_without_selection_keeps_the_clipboard", {vk(kVKeyEnd), ctrl('c')}, "old", "Warm Bus",
                 "Warm Bus", 0, "old"},
+        KeyCase{"control_characters_from_a_host", {Key{0, 8, 0}, ch('Q'), Key{0, '\r', 0}}, "", nullptr, "Q", 1, ""},
+        KeyCase{"escape_as_a_character", {ch('Q'), Key{0, 27, 0}}, "", nullptr, "Warm Bus", 0, ""},
         KeyCase{"thirty_characters_give_twenty_four", typed("abcdefghijklmnopqrstuvwxyz1234") + kEnter, "", nullptr,
                 "abcdefghijklmnopqrstuvwx", 1, ""}),
     [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
