@@ -865,10 +865,15 @@ TEST_F(EditorWindow, StoreAShowsItsPressedFrameForAMoment) {
   window->pressLeft();
   window->releaseLeft();
   window->moveTo(200, 10);  // off the button: the hover frame would not show
-  EXPECT_TRUE(idleUntil([&] {
+  // The flash is short: look at every idle, without the host's pause between them.
+  bool flashed = false;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kPatience);
+  while (!flashed && std::chrono::steady_clock::now() < deadline) {
+    idleOnce();
     PixelSurface shot;
-    return window->capture(shot) && frameMismatches(shot, kStoreAButton, 2) == 0;
-  })) << "no pressed frame after the store";
+    flashed = window->capture(shot) && frameMismatches(shot, kStoreAButton, 2) == 0;
+  }
+  EXPECT_TRUE(flashed) << "no pressed frame after the store";
   saveScreenshot("editor_window_store_flash");
   EXPECT_TRUE(idleUntil([&] {
     PixelSurface shot;
