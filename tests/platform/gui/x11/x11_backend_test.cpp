@@ -214,3 +214,62 @@ TEST(X11Backend, FocusGoesBackToTheHostAndUnusedKeysReachIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// Copy in the field: the panel's window owns CLIPBOARD and answers another
+// program's request for it, in UTF-8 (the name is Latin-1) and as a list of targets.
+TEST(X11Backend, CopiedTextIsGivenToOtherPrograms) {
+  auto panel = openPanel();
+  ASSERT_TRUE(panel);
+  auto& x11 = static_cast<X11System&>(*panel->system);
+  Display* display = x11.display;
+  qvtest::RecordingListener listener;
+  auto* field = new CTextEdit(CRect(20, 20, 120, 36), &listener, 43, "B\xe4ss");  // "Bäss"
+  panel->frame->addView(field);
+  ASSERT_TRUE(panel->pumpUntil([&] { return panel->pixel(10, 10) == BackendPanel::kBack; }));
+  x11.click(panel->child(), 60, 28);
+  ASSERT_TRUE(panel->pumpUntil([&] { return field->isEditing(); }));
+  const KeyCode control = XKeysymToKeycode(display, XK_Control_L);
+  XTestFakeKeyEvent(display, control, True, CurrentTime);
+  x11.typeKey(XK_c);
+  XTestFakeKeyEvent(display, control, False, CurrentTime);
+  XFlush(display);
+  const Atom clipboard = XInternAtom(display, "CLIPBOARD", False);
+  ASSERT_TRUE(panel->pumpUntil([&] { return XGetSelectionOwner(display, clipboard) == windowOf(panel->child()); }));
+
+  struct Request {
+    const char* target;
+    std::string expected;
+  };
+  const Atom property = XInternAtom(display, "TEST_PASTE", False);
+  for (const Request& r : {Request{"UTF8_STRING", "B\xc3\xa4ss"}, Request{"STRING", "B\xe4ss"}}) {
+    SCOPED_TRACE(r.target);
+    XConvertSelection(display, clipboard, XInternAtom(display, r.target, False), property, x11.parent, CurrentTime);
+    XFlush(display);
+    bool answered = false;
+    std::string got;
+    ASSERT_TRUE(panel->pumpUntil([&] {
+      while (!answered && XPending(display) > 0) {
+        XEvent e;
+        XNextEvent(display, &e);
+        if (e.type != SelectionNotify) continue;
+        answered = true;
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (e.xselection.property != None &&
+            XGetWindowProperty(display, x11.parent, property, 0, 1024, True, AnyPropertyType, &type, &format, &count,
+                               &after, &data) == Success &&
+            data)
+          got.assign(reinterpret_cast<const char*>(data), count);
+        if (data) XFree(data);
+      }
+      return answered;
+    })) << "no answer";
+    EXPECT_EQ(got, r.expected);
+  }
+}
+
+}  // namespace
