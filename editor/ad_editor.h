@@ -14,6 +14,7 @@ class CBitmap;
 class CControl;
 class CHorizontalSwitch;
 class COldVuMeter2;
+class COptionMenu;
 class CValueReadout;
 
 class ADEditor : public CPresetSystemEditor {
@@ -22,6 +23,8 @@ class ADEditor : public CPresetSystemEditor {
   // (qv::layout::kPanelControls); these two tags follow the parameters.
   static constexpr long kAboutTag = 13;
   static constexpr long kMeterTag = 14;
+  static constexpr long kPanelSizeMenuTag = 60;  // the size menu: no parameter
+  static constexpr const char* kPanelSizeTitle = "Panel size";
 
   // Loads the panel background and takes the editor rectangle from its size.
   explicit ADEditor(AudioEffect* effect);
@@ -30,6 +33,9 @@ class ADEditor : public CPresetSystemEditor {
   ~ADEditor() override;
 
   // ---- host GUI thread ----------------------------------------------------------
+  // The panel's rectangle at the size it has (open) or will open at (closed):
+  // round(400 s) x round(309 s).
+  bool getRect(ERect** rect) override;
   // Builds the panel in the parent window (HWND, or X11 Window id); false
   // without a parent, without the background, or when the window could not be
   // made. Controls take their values from the effect's parameters.
@@ -37,8 +43,24 @@ class ADEditor : public CPresetSystemEditor {
   // Deletes the frame and every control in it.
   void close() override;
   // Redraws what is dirty, highlights the bar button under the mouse and moves
-  // the meter needle to 1 - meter gain.
+  // the meter needle to 1 - meter gain. Rebuilds the panel at a newly chosen
+  // size once the host has made room for it.
   void idle() override;
+
+  // ---- panel size (GUI thread) -----------------------------------------------------
+  // The size in percent the panel has (open) or opens at next.
+  int getPanelScale() override;
+  // The size the next open uses, whatever the defaults say (tools, hosts that
+  // know the content scale). An open panel keeps its size. Not stored.
+  void setPanelScale(int percent) override;
+  // The user's choice from the size menu: stored as the machine's preference,
+  // and the open panel asks the host for the room (audioMasterSizeWindow) and
+  // is rebuilt at that size on the next idle; when the host refuses, it keeps
+  // its size and the choice applies at the next open.
+  void choosePanelScale(int percent);
+  // A right click on the bare panel opens the size menu there.
+  void onBackgroundMouseDown(const CPoint& where, long buttons) override;
+  COptionMenu* getPanelSizeMenu() const { return sizeMenu; }
 
   // ---- any thread, possibly the audio thread ------------------------------------
   // Moves the control of `index` to the effect's value (not `value`) and marks the
@@ -82,6 +104,9 @@ class ADEditor : public CPresetSystemEditor {
   CControl* addParameterControl(const qv::layout::PanelControl& control);
   void addMeter();
   void addAbout();
+  // The editor rectangle for the background at `percent`.
+  void setRectFor(int percent);
+  void removeSizeMenu();
 
   // The read-out plate shows the parameter of `row` next to its control.
   void showReadout(const qv::layout::PanelControl& row, CControl* control);
@@ -93,4 +118,10 @@ class ADEditor : public CPresetSystemEditor {
   CValueReadout* readout = nullptr;
   CControl* readoutControl = nullptr;  // the control the plate belongs to
   CBitmap* background = nullptr;  // owned: one reference from construction to destruction
+  COptionMenu* sizeMenu = nullptr;  // in the frame while the size menu is open
+
+  int requestedScale = 0;  // set or chosen for the next open; 0: the defaults decide
+  int closedScale = 0;     // what the defaults said while closed (asked once per closing)
+  int rebuildScale = 0;    // the host made room: rebuild at this size on the next idle
+  bool rectAnswered = false;  // the host has asked for the rectangle
 };

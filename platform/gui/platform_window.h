@@ -93,7 +93,17 @@ class IPlatformWindow {
   virtual void processEvents() = 0;
   // The native handle: HWND, X11 Window id, or null.
   virtual void* getNativeHandle() const = 0;
+  // A file descriptor that becomes readable when events wait (X11: the display
+  // connection), for hosts that run the panel from their own run loop; -1 if none.
+  virtual int getEventDescriptor() const { return -1; }
 };
+
+// The scale the desktop asks of applications (1.0 at 96 DPI) for a window in
+// `parent` (HWND or X11 Window id; null: the screen as a whole), 0 when it
+// cannot tell. Windows: the DPI of the parent's monitor (GetDpiForWindow where
+// the system has it, else the screen's). X11: GDK_SCALE, else Xft.dpi / 96.
+// Implemented by each back end (headless: 0). GUI thread.
+double queryScreenScale(void* parent);
 
 // Implemented by exactly one back end library linked into a program: opens a
 // child window of `parent` of the surface's size that shows `surface`.

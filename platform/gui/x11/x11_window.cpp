@@ -15,6 +15,7 @@
 #include "platform/gui/gui_constants.h"
 #include "platform/gui/pixel_surface.h"
 #include "platform/gui/platform_window.h"
+#include "platform/gui/screen_scale.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -257,6 +258,7 @@ class X11Window : public IPlatformWindow {
   }
 
   void* getNativeHandle() const override { return reinterpret_cast<void*>(uintptr_t(window)); }
+  int getEventDescriptor() const override { return isValid() ? ConnectionNumber(display) : -1; }
 
  private:
   // A copy of `area` in the visual's pixel layout (XDestroyImage frees it).
@@ -455,4 +457,15 @@ class X11Window : public IPlatformWindow {
 std::unique_ptr<IPlatformWindow> createPlatformWindow(void* parent, const PixelSurface& surface,
                                                       IPlatformWindowEvents& events) {
   return std::make_unique<X11Window>(parent, surface, events);
+}
+
+double queryScreenScale(void* /*parent*/) {
+  // GTK's explicit factor first; then the DPI the desktop gives Xft (a scaled
+  // GNOME or KDE desktop sets it, 96 being 100 %).
+  if (const double gdk = qv::gui::gdkScaleFrom(std::getenv("GDK_SCALE"))) return gdk;
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return 0.0;
+  const double dpi = qv::gui::xftDpiFrom(XResourceManagerString(display));
+  XCloseDisplay(display);
+  return dpi / 96.0;
 }
