@@ -6,6 +6,7 @@
 #include "controls/about.h"
 #include "controls/anim_knob3.h"
 #include "controls/old_vu_meter2.h"
+#include "controls/value_readout.h"
 #include "editor/panel_size.h"
 #include "platform/gui/bitmap.h"
 #include "platform/gui/option_menu.h"
@@ -180,6 +181,10 @@ bool ADEditor::open(void* ptr) {
   addAbout();
 
   CPresetSystemEditor::open(ptr);
+
+  // Over everything else on the panel.
+  readout = new CValueReadout(frame->getViewSize());
+  frame->addView(readout);
   return true;
 }
 
@@ -189,6 +194,8 @@ void ADEditor::close() {
   for (CControl*& control : parameterControls) control = nullptr;
   meter = nullptr;
   about = nullptr;
+  readout = nullptr;
+  readoutControl = nullptr;
   if (frame) {
     CFrame* old = frame;
     frame = nullptr;
@@ -230,6 +237,7 @@ void ADEditor::idle() {
   AEffGUIEditor::idle();  // redraws the dirty views unless a gesture is already doing so
   if (!frame) return;     // the window's events may have closed the panel
   CPresetSystemEditor::idle();
+  if (readout) readout->idle(nowMs(), readoutControl && frame->getMouseCaptureView() == readoutControl);
 
   float level = static_cast<float>(1.0 - readMeterGain());
   if (level > 1.0f) level = 1.0f;
@@ -251,6 +259,22 @@ void ADEditor::resetMeter() {
 }
 
 // ---- control listener ------------------------------------------------------------
+
+void ADEditor::showReadout(const PanelControl& row, CControl* control) {
+  if (!readout || !effect) return;
+  char display[kVstMaxParamStrLen * 4] = {};
+  effect->getParameterDisplay(row.parameter, display);
+  std::string text(display);
+  while (!text.empty() && text.front() == ' ') text.erase(text.begin());
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  // The host is shown no units; the plate adds the parameter's own, where the
+  // text does not end in it already ("3:1").
+  const std::string unit = qv::kParameterTable[row.parameter].label;
+  if (!unit.empty() && (text.size() < unit.size() || text.compare(text.size() - unit.size(), unit.size(), unit) != 0))
+    text += " " + unit;
+  readoutControl = control;
+  readout->show(text, control->getViewSize(), nowMs());
+}
 
 float ADEditor::quantizeToFrames(CControl* control) {
   const float v = control->getValue();
@@ -274,4 +298,5 @@ void ADEditor::valueChanged(CDrawContext* context, CControl* control) {
   const float value = row->kind == ControlKind::Lever ? shownValue(*row, control->getValue()) : quantizeToFrames(control);
   effect->setParameterAutomated(row->parameter, value);
   control->setDirty(true);
+  showReadout(*row, control);
 }
