@@ -170,9 +170,9 @@ void run(LV2_Handle handle, uint32_t frames) {
 // Instantiation class.
 void deactivate(LV2_Handle handle) { static_cast<Instance*>(handle)->effect->suspend(); }
 
-// Instantiation class, and the GUI thread's lock: a UI may still be open (a host
-// that destroys the plug-in first). Its panel closes here, and from now on the UI
-// finds the instance gone and leaves it alone.
+// Instantiation class; waits for the UI's lock (GUI thread) if one is open. A UI
+// may still be open here (a host that destroys the plug-in first): its panel
+// closes now, and from then on the UI finds the instance gone and leaves it alone.
 void cleanup(LV2_Handle handle) {
   auto* instance = static_cast<Instance*>(handle);
   AEffect* record = instance->effect->getAeffect();
