@@ -10,6 +10,9 @@
 
 using qv::resources::BitmapId;
 
+static_assert(CPresetSystemEffect::kNumParams <= PendingPanelUpdates::kMaxParameters,
+              "one pending bit per parameter");
+
 ADEditor::ADEditor(AudioEffect* effect) : CPresetSystemEditor(effect), vezi(dynamic_cast<VeziVaze*>(effect)) {
   background = new CBitmap(BitmapId::kPanelBackground);
   rect.top = 0;
@@ -48,6 +51,8 @@ CAnimKnob3* ADEditor::addKnob(int bitmapId, long frames, long h, long v, long ta
 bool ADEditor::open(void* ptr) {
   if (!background || !background->isLoaded() || !ptr || !effect) return false;
   if (frame) close();  // a second open without a close: the old window goes first
+  // The controls below read every value anew: what was reported before is shown.
+  pending.clear();
   AEffGUIEditor::open(ptr);
 
   ERect* r = nullptr;
@@ -115,25 +120,32 @@ void ADEditor::close() {
 
 // ---- following the effect ----------------------------------------------------------
 
-void ADEditor::setParameter(VstInt32 index, float /*value*/) {
-  if (!frame || !effect) return;
-  switch (index) {
-    case kProcessTag:
-      if (processSwitch) processSwitch->setValue(1.0f - effect->getParameter(kProcessTag));
-      break;
-    case kRatioTag:
-      if (ratioKnob) ratioKnob->setValue(effect->getParameter(kRatioTag));
-      break;
-    case kTimeTag:
-      if (timeKnob) timeKnob->setValue(effect->getParameter(kTimeTag));
-      break;
-    case kCompressionTag:
-      if (compressionKnob) compressionKnob->setValue(effect->getParameter(kCompressionTag));
-      break;
-    case kOutputTag:
-      if (outputKnob) outputKnob->setValue(effect->getParameter(kOutputTag));
-      break;
-    default: break;
+void ADEditor::setParameter(VstInt32 index, float /*value*/) { pending.markParameter(index); }
+
+void ADEditor::applyPendingUpdates() {
+  CPresetSystemEditor::applyPendingUpdates();
+  const uint32_t changed = pending.takeParameters();
+  if (!changed || !frame || !effect) return;
+  for (VstInt32 index = 0; index < PendingPanelUpdates::kMaxParameters; ++index) {
+    if (!(changed & (uint32_t(1) << index))) continue;
+    switch (index) {
+      case kProcessTag:
+        if (processSwitch) processSwitch->setValue(1.0f - effect->getParameter(kProcessTag));
+        break;
+      case kRatioTag:
+        if (ratioKnob) ratioKnob->setValue(effect->getParameter(kRatioTag));
+        break;
+      case kTimeTag:
+        if (timeKnob) timeKnob->setValue(effect->getParameter(kTimeTag));
+        break;
+      case kCompressionTag:
+        if (compressionKnob) compressionKnob->setValue(effect->getParameter(kCompressionTag));
+        break;
+      case kOutputTag:
+        if (outputKnob) outputKnob->setValue(effect->getParameter(kOutputTag));
+        break;
+      default: break;
+    }
   }
   frame->setDirty(true);
 }
@@ -142,9 +154,14 @@ double ADEditor::readMeterGain() const { return vezi ? vezi->getMeterGain() : 1.
 
 void ADEditor::idle() {
   if (!frame) return;
+  applyPendingUpdates();
+  // A suspend since the last idle: the needle rests for this idle.
+  const bool rest = pending.takeMeterReset();
+  if (rest && meter) meter->setValue(0.0f);
   AEffGUIEditor::idle();  // redraws the dirty views unless a gesture is already doing so
   if (!frame) return;     // the window's events may have closed the panel
   CPresetSystemEditor::idle();
+  if (rest) return;
 
   float level = static_cast<float>(1.0 - readMeterGain());
   if (level > 1.0f) level = 1.0f;
@@ -153,9 +170,7 @@ void ADEditor::idle() {
   if (meter) meter->setValue(level);
 }
 
-void ADEditor::resetMeter() {
-  if (meter) meter->setValue(0.0f);
-}
+void ADEditor::resetMeter() { pending.markMeterReset(); }
 
 // ---- control listener ------------------------------------------------------------
 
@@ -185,4 +200,5 @@ void ADEditor::valueChanged(CDrawContext* context, CControl* control) {
       break;
     default: break;  // meter, about trigger: no parameter
   }
+  applyPendingUpdates();  // the control shows the value the effect took
 }

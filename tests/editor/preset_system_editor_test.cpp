@@ -171,8 +171,11 @@ TEST_F(PresetBar, TypedNamesAreCutTo24CharactersEverywhere) {
 TEST_F(PresetBar, HostRenameWhileOpenShowsEverywhere) {
   effect->selectProgram(3);
   ASSERT_TRUE(open());
+  const std::string before = field();
   char name[] = "Named by the host, far too long";
   host.dispatch(effSetProgramName, 0, 0, name);
+  EXPECT_EQ(field(), before) << "the bar is the GUI thread's: it shows the name in idle";
+  idle();
   EXPECT_EQ(field(), "Named by the host, far t");
   EXPECT_EQ(entry(menu(), 4), "Named by the host, far t");
   EXPECT_EQ(entry(menu(), 0), "Named by the host, far t");
