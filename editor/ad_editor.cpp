@@ -160,6 +160,12 @@ void ADEditor::idle() {
   if (rest && meter) meter->setValue(0.0f);
   AEffGUIEditor::idle();  // redraws the dirty views unless a gesture is already doing so
   if (!frame) return;     // the window's events may have closed the panel
+  if (!frame->isOpen()) {
+    // The window went away under us (the host destroyed its parent before closing
+    // the panel): the panel closes itself; the host's close finds nothing to do.
+    close();
+    return;
+  }
   CPresetSystemEditor::idle();
   if (rest) return;
 
