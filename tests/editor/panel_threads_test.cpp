@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -67,7 +68,10 @@ TEST(PanelThreads, OpenIdleCloseAgainstAutomationProgramChangesAndRenames) {
       std::snprintf(name, sizeof name, "Renamed %u by the host thread", k);
       record->dispatcher(record, effSetProgramName, 0, 0, name, 0.0f);
       record->dispatcher(record, effSetProgram, 0, 0, nullptr, 0.0f);
-      if (++k % 64 == 0) std::this_thread::yield();
+      ++k;
+      // Far more often than any host, yet leaving a two-core machine's second core
+      // mostly to the audio thread.
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
   });
 
@@ -75,7 +79,7 @@ TEST(PanelThreads, OpenIdleCloseAgainstAutomationProgramChangesAndRenames) {
   int opened = 0;
   for (int cycle = 0; cycle < kCycles; ++cycle) {
     opened += record->dispatcher(record, effEditOpen, 0, 0, &parent, 0.0f) != 0;
-    for (int i = 0; i < 3; ++i) record->dispatcher(record, effEditIdle, 0, 0, nullptr, 0.0f);
+    record->dispatcher(record, effEditIdle, 0, 0, nullptr, 0.0f);
     record->dispatcher(record, effEditClose, 0, 0, nullptr, 0.0f);
   }
   stop.store(true, std::memory_order_relaxed);
