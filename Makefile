@@ -21,12 +21,12 @@ linux: deps
 	cmake --build $(LINUX) -j $(JOBS)
 
 win32: deps linux
-	cmake -S . -B $(WIN32) $(CMAKE_FLAGS) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw-i686.cmake \
+	cmake -S . -B $(WIN32) $(CMAKE_FLAGS) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw.cmake -DQV_MINGW_ARCH=i686 \
 	  -DQV_NATIVE_REFERENCE_DIR=$(abspath $(LINUX))/reference
 	cmake --build $(WIN32) -j $(JOBS)
 
 win64: deps linux
-	cmake -S . -B $(WIN64) $(CMAKE_FLAGS) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw-x86_64.cmake \
+	cmake -S . -B $(WIN64) $(CMAKE_FLAGS) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw.cmake -DQV_MINGW_ARCH=x86_64 \
 	  -DQV_NATIVE_REFERENCE_DIR=$(abspath $(LINUX))/reference
 	cmake --build $(WIN64) -j $(JOBS)
 

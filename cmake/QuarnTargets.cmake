@@ -2,8 +2,9 @@
 
 # The kernel's arithmetic is written out in a fixed order: no fused multiply-add
 # contraction, no x87 excess precision on 32-bit x86.
-set(QV_COMMON_OPTIONS -Wall -Wextra -ffp-contract=off)
-if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(i.86|x86)$" OR CMAKE_CXX_COMPILER MATCHES "i686")
+set(QV_COMMON_OPTIONS -Wall -Wextra -Woverloaded-virtual -ffp-contract=off)
+# 32-bit x86 by what the target is, whatever the compiler is called.
+if(CMAKE_SIZEOF_VOID_P EQUAL 4 AND CMAKE_SYSTEM_PROCESSOR MATCHES "^([iI][3-6]86|[xX]86|x86_64|AMD64|amd64)$")
   list(APPEND QV_COMMON_OPTIONS -msse2 -mfpmath=sse -march=pentium4)
   if(WIN32)
     # Windows hosts may call with a 4-byte aligned stack; SSE spills need 16.
@@ -14,10 +15,46 @@ if(QV_WERROR)
   list(APPEND QV_COMMON_OPTIONS -Werror)
 endif()
 
+# Include paths follow the dependency direction. Sources name headers by folder
+# ("engine/parameters.h"). A target of folder F sees F through a view in the build
+# tree (<build>/include-views/F/F links to the source folder) and the folders below
+# F only through the targets it links, each of which brings its own folder's view.
+# Nothing links upward (engine, platform and resources at the bottom; presets and
+# controls on them; plugin on those; editor on all of these), so an include
+# against the direction finds no header and fails to build. Tools, benchmarks
+# and tests sit on top and see the whole tree.
+set(QV_TOP_FOLDERS tools bench tests)
+
+function(qv_folder_includes target folder)
+  get_target_property(type ${target} TYPE)
+  set(scope PUBLIC)
+  if(type STREQUAL "INTERFACE_LIBRARY")
+    set(scope INTERFACE)
+  endif()
+  if(folder IN_LIST QV_TOP_FOLDERS)
+    target_include_directories(${target} ${scope} ${PROJECT_SOURCE_DIR})
+    return()
+  endif()
+  set(view ${CMAKE_BINARY_DIR}/include-views/${folder})
+  if(NOT IS_SYMLINK ${view}/${folder})
+    file(MAKE_DIRECTORY ${view})
+    file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${folder} ${view}/${folder} SYMBOLIC)
+  endif()
+  target_include_directories(${target} ${scope} ${view})
+endfunction()
+
+# The top folder of the CMakeLists.txt being read ("platform" for platform/gui).
+function(qv_current_folder out)
+  file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REGEX REPLACE "/.*" "" folder "${relative}")
+  set(${out} ${folder} PARENT_SCOPE)
+endfunction()
+
 function(qv_library name)
   add_library(${name} STATIC ${ARGN})
   target_compile_options(${name} PRIVATE ${QV_COMMON_OPTIONS})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  qv_current_folder(folder)
+  qv_folder_includes(${name} ${folder})
 endfunction()
 
 # A VST2 module: QuarnVelmoor.so on Linux, QuarnVelmoor.dll on Windows, in <build>/vst.
@@ -25,7 +62,8 @@ function(qv_vst_module name)
   cmake_parse_arguments(M "" "OUTPUT_NAME;DEF_FILE" "SOURCES;LIBRARIES" ${ARGN})
   add_library(${name} MODULE ${M_SOURCES})
   target_compile_options(${name} PRIVATE ${QV_COMMON_OPTIONS})
-  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  qv_current_folder(folder)
+  qv_folder_includes(${name} ${folder})
   target_link_libraries(${name} PRIVATE ${M_LIBRARIES})
   set_target_properties(${name} PROPERTIES
     PREFIX ""

@@ -14,7 +14,6 @@ void CAbout::draw(CDrawContext* /*context*/) { setDirty(false); }
 
 void CAbout::mouse(CDrawContext* context, CPoint& /*where*/, long buttons) {
   if (!bMouseEnabled) return;
-  if (buttons == -1) buttons = context->getMouseButtons();
   if (listener && (buttons & (kShift | kControl | kAlt | kApple)))
     if (listener->controlModifierClicked(context, this, buttons) != 0) return;
   if (!(buttons & kLButton)) return;
@@ -59,7 +58,6 @@ void CSplashScreenMyView::draw(CDrawContext* context) {
 }
 
 void CSplashScreenMyView::mouse(CDrawContext* context, CPoint& /*where*/, long buttons) {
-  if (buttons == -1) buttons = context->getMouseButtons();
   if (!(buttons & kLButton)) return;
   CFrame* frame = getFrame();
   if (about) about->unSplash(context);

@@ -12,7 +12,7 @@ class CAbout : public CSplashScreen {
 
   // Draws nothing: the panel's background shows through the hotspot.
   void draw(CDrawContext* context) override;
-  void mouse(CDrawContext* context, CPoint& where, long buttons = -1) override;
+  void mouse(CDrawContext* context, CPoint& where, long buttons) override;
 };
 
 class CSplashScreenMyView : public CView {
@@ -28,7 +28,7 @@ class CSplashScreenMyView : public CView {
 
   void draw(CDrawContext* context) override;
   // Left click: closes the screen and releases the view.
-  void mouse(CDrawContext* context, CPoint& where, long buttons = -1) override;
+  void mouse(CDrawContext* context, CPoint& where, long buttons) override;
 
  private:
   CAbout* about;

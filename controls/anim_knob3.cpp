@@ -33,7 +33,6 @@ void CAnimKnob3::draw(CDrawContext* context) {
 
 void CAnimKnob3::mouse(CDrawContext* context, CPoint& where, long buttons) {
   if (!bMouseEnabled) return;
-  if (buttons == -1) buttons = context->getMouseButtons();
   if (!(buttons & kLButton)) return;
   tracking = false;
   if (listener) listener->valueChanged(context, this);
@@ -52,9 +51,9 @@ void CAnimKnob3::mouse(CDrawContext* context, CPoint& where, long buttons) {
   lastFlags = buttons;
   press = where;
   if (listener) listener->valueChanged(context, this);
-  CPoint now = where;
-  context->getMouseLocation(now);
-  startV = now.v;
+  // Where the drag starts vertically: the press itself (the frame hands every
+  // view the position of the event it is handling).
+  startV = where.v;
   doIdleStuff();
   beginEdit();
   tracking = true;

@@ -17,7 +17,7 @@ class CAnimKnob3 : public CAnimKnob {
   void draw(CDrawContext* context) override;
   // The press; the drag goes on in onMouseMoved and ends in onMouseUp. The
   // listener and host calls come in the same order as in a tracking loop.
-  void mouse(CDrawContext* context, CPoint& where, long buttons = -1) override;
+  void mouse(CDrawContext* context, CPoint& where, long buttons) override;
   void onMouseMoved(CDrawContext* context, CPoint& where, long buttons) override;
   void onMouseUp(CDrawContext* context, CPoint& where, long buttons) override;
 

@@ -35,8 +35,7 @@ void CMessageView::draw(CDrawContext* context) {
   setDirty(false);
 }
 
-void CMessageView::mouse(CDrawContext* context, CPoint& /*where*/, long buttons) {
-  if (buttons == -1) buttons = context->getMouseButtons();
+void CMessageView::mouse(CDrawContext* /*context*/, CPoint& /*where*/, long buttons) {
   if (buttons & kLButton) dismiss();
 }
 

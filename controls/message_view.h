@@ -23,7 +23,7 @@ class CMessageView : public CView {
 
   void draw(CDrawContext* context) override;
   // Left click: closes the message and releases the view.
-  void mouse(CDrawContext* context, CPoint& where, long buttons = -1) override;
+  void mouse(CDrawContext* context, CPoint& where, long buttons) override;
   bool onKeyDown(VstKeyCode& key) override;
 
  private:

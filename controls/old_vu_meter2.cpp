@@ -28,7 +28,7 @@ COldVuMeter2::~COldVuMeter2() {
 
 void COldVuMeter2::draw(CDrawContext* context) {
   // Scratch surface in frame coordinates, made and dropped on every draw.
-  COffscreenContext scratch(getFrame(), kScratchWidth, kScratchHeight, kBlackCColor);
+  COffscreenContext scratch(kScratchWidth, kScratchHeight, kBlackCColor);
   if (!context || !scratch.isValid()) return;
   if (faceBitmap) faceBitmap->draw(&scratch, faceRect, CPoint(0, 0));
   scratch.setFrameColor(kNeedleColor);
@@ -50,6 +50,5 @@ void COldVuMeter2::draw(CDrawContext* context) {
 
 void COldVuMeter2::mouse(CDrawContext* context, CPoint& /*where*/, long buttons) {
   if (!bMouseEnabled) return;
-  if (buttons == -1) buttons = context->getMouseButtons();
   if ((buttons & kLButton) && listener) listener->valueChanged(context, this);
 }

@@ -21,7 +21,7 @@ class COldVuMeter2 : public CControl {
   // area reaches the panel.
   void draw(CDrawContext* context) override;
   // A left click is reported once to the listener; the value stays.
-  void mouse(CDrawContext* context, CPoint& where, long buttons = -1) override;
+  void mouse(CDrawContext* context, CPoint& where, long buttons) override;
 
   const CRect& getFaceRect() const { return faceRect; }
 

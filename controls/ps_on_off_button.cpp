@@ -23,7 +23,6 @@ void CPSOnOffButton::draw(CDrawContext* context) {
 
 void CPSOnOffButton::mouse(CDrawContext* context, CPoint& /*where*/, long buttons) {
   if (!bMouseEnabled) return;
-  if (buttons == -1) buttons = context->getMouseButtons();
   if (!(buttons & kLButton)) return;
   if (listener) listener->valueChanged(context, this);
   pressed = true;

@@ -16,7 +16,7 @@ class CPSOnOffButton : public COnOffButton {
 
   void draw(CDrawContext* context) override;
   // The listener hears the press; the value never changes.
-  void mouse(CDrawContext* context, CPoint& where, long buttons = -1) override;
+  void mouse(CDrawContext* context, CPoint& where, long buttons) override;
   void onMouseUp(CDrawContext* context, CPoint& where, long buttons) override;
 
  protected:

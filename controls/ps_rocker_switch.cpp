@@ -37,9 +37,8 @@ void CPSRockerSwitch::draw(CDrawContext* context) {
   setDirty(false);
 }
 
-void CPSRockerSwitch::mouse(CDrawContext* context, CPoint& where, long buttons) {
+void CPSRockerSwitch::mouse(CDrawContext* /*context*/, CPoint& where, long buttons) {
   if (!bMouseEnabled || !presetListener) return;
-  if (buttons == -1) buttons = context->getMouseButtons();
   if (!(buttons & kLButton)) return;
   const long mid = size.left + (size.right - size.left) / 2;
   const bool inRows = where.v >= size.top && where.v <= size.bottom;

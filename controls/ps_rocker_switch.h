@@ -4,7 +4,7 @@
 // 3/4 left/right pressed.
 #pragma once
 
-#include "editor/preset_system_listener.h"
+#include "controls/preset_system_listener.h"
 #include "platform/gui/switches.h"
 
 class CPSRockerSwitch : public CRockerSwitch {
@@ -23,7 +23,7 @@ class CPSRockerSwitch : public CRockerSwitch {
   const CRect& getRightHalf() const { return rightHalf; }
 
   void draw(CDrawContext* context) override;
-  void mouse(CDrawContext* context, CPoint& where, long buttons = -1) override;
+  void mouse(CDrawContext* context, CPoint& where, long buttons) override;
   void onMouseUp(CDrawContext* context, CPoint& where, long buttons) override;
 
  protected:

@@ -26,7 +26,6 @@ void CSaveLoadButton::draw(CDrawContext* context) {
 
 void CSaveLoadButton::mouse(CDrawContext* context, CPoint& /*where*/, long buttons) {
   if (!bMouseEnabled || !pParentFrame || !context || !presetListener) return;
-  if (buttons == -1) buttons = context->getMouseButtons();
   if (!(buttons & kLButton)) return;
   setValue(1.0f);
   switch (kind) {

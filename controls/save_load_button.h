@@ -3,7 +3,7 @@
 // Strip of 4 frames: 0 normal, 1 highlighted, 2 pressed.
 #pragma once
 
-#include "editor/preset_system_listener.h"
+#include "controls/preset_system_listener.h"
 #include "platform/gui/buttons.h"
 
 class CSaveLoadButton : public CKickButton {
@@ -20,7 +20,7 @@ class CSaveLoadButton : public CKickButton {
 
   void draw(CDrawContext* context) override;
   // Value 1 and the operation on the press; value 0 again on the release.
-  void mouse(CDrawContext* context, CPoint& where, long buttons = -1) override;
+  void mouse(CDrawContext* context, CPoint& where, long buttons) override;
   void onMouseMoved(CDrawContext* context, CPoint& where, long buttons) override;
   void onMouseUp(CDrawContext* context, CPoint& where, long buttons) override;
 

@@ -5,15 +5,15 @@
 #include "controls/old_vu_meter2.h"
 #include "platform/gui/bitmap.h"
 #include "platform/gui/switches.h"
-#include "plugin/vezi_vaze.h"
+#include "presets/editor_link.h"
+#include "presets/preset_system_effect.h"
 #include "resources/bitmap_resources.h"
 
 using qv::resources::BitmapId;
 
-static_assert(CPresetSystemEffect::kNumParams <= PendingPanelUpdates::kMaxParameters,
-              "one pending bit per parameter");
+static_assert(qv::kNumParameters <= PendingPanelUpdates::kMaxParameters, "one pending bit per parameter");
 
-ADEditor::ADEditor(AudioEffect* effect) : CPresetSystemEditor(effect), vezi(dynamic_cast<VeziVaze*>(effect)) {
+ADEditor::ADEditor(AudioEffect* effect) : CPresetSystemEditor(effect) {
   background = new CBitmap(BitmapId::kPanelBackground);
   rect.top = 0;
   rect.left = 0;
@@ -30,22 +30,63 @@ ADEditor::~ADEditor() {
 
 // ---- building the panel ----------------------------------------------------------
 
-CAnimKnob3* ADEditor::addKnob(int bitmapId, long frames, long h, long v, long tag, float defaultValue,
-                              double dragScale) {
-  CBitmap* strip = new CBitmap(bitmapId);
-  if (!strip->isLoaded()) {
-    strip->forget();
-    return nullptr;
+using qv::layout::ControlKind;
+using qv::layout::PanelControl;
+
+float ADEditor::shownValue(const PanelControl& control, float parameterValue) {
+  return control.kind == ControlKind::Lever ? 1.0f - parameterValue : parameterValue;
+}
+
+CControl* ADEditor::addParameterControl(const PanelControl& c) {
+  CBitmap* strip = new CBitmap(c.bitmap);
+  const long frames = qv::resources::findBitmapEntry(c.bitmap)->frames;
+  const long left = c.spot.left, top = c.spot.top;
+  CControl* control = nullptr;
+  if (c.kind == ControlKind::Lever) {
+    const long frameHeight = strip->getHeight() / frames;
+    control = new CHorizontalSwitch(CRect(left, top, left + strip->getWidth(), top + frameHeight), this, c.parameter,
+                                    frames, frameHeight, frames, strip, CPoint(0, 0));
+  } else {
+    if (!strip->isLoaded()) {
+      strip->forget();
+      return nullptr;
+    }
+    const long frameHeight = strip->getHeight() / frames;
+    auto* knob = new CAnimKnob3(CRect(left, top, left + strip->getWidth(), top + frameHeight), this, c.parameter,
+                                frames, frameHeight, strip, CPoint(0, 0));
+    knob->setDefaultValue(c.resetValue);
+    knob->setDragScale(c.dragScale);
+    control = knob;
   }
-  const long frameHeight = strip->getHeight() / frames;
-  CAnimKnob3* knob = new CAnimKnob3(CRect(h, v, h + strip->getWidth(), v + frameHeight), this, tag, frames,
-                                    frameHeight, strip, CPoint(0, 0));
-  knob->setDefaultValue(defaultValue);
-  knob->setValue(effect->getParameter(tag));
-  knob->setDragScale(dragScale);
-  frame->addView(knob);
+  control->setValue(shownValue(c, effect->getParameter(c.parameter)));
+  frame->addView(control);
   strip->forget();
-  return knob;
+  parameterControls[c.parameter] = control;
+  return control;
+}
+
+void ADEditor::addMeter() {
+  using namespace qv::layout;
+  CBitmap* face = new CBitmap(BitmapId::kMeterFace);
+  CBitmap* overlay = new CBitmap(BitmapId::kMeterOverlay);
+  const CRect size(kMeterFaceSpot.left, kMeterFaceSpot.top, kMeterFaceSpot.left + face->getWidth(),
+                   kMeterFaceSpot.top + face->getHeight());
+  meter = new COldVuMeter2(size, this, overlay, kMeterOverlaySpot.left, kMeterOverlaySpot.top, kNeedlePivot.left,
+                           kNeedlePivot.top, kNeedleInnerRadius, kNeedleOuterRadius, face);
+  meter->setDefaultValue(1.0f);
+  meter->setValue(1.0f);
+  frame->addView(meter);
+  face->forget();
+  overlay->forget();
+}
+
+void ADEditor::addAbout() {
+  using namespace qv::layout;
+  CBitmap* aboutScreen = new CBitmap(BitmapId::kAboutScreen);
+  about = new CAbout(CRect(kTitleLeft, kTitleTop, kTitleRight, kTitleBottom), this, kAboutTag, aboutScreen,
+                     CRect(0, 0, aboutScreen->getWidth(), aboutScreen->getHeight()), CPoint(0, 0));
+  frame->addView(about);
+  aboutScreen->forget();
 }
 
 bool ADEditor::open(void* ptr) {
@@ -67,35 +108,10 @@ bool ADEditor::open(void* ptr) {
   }
   frame->setBackground(background);
 
-  CBitmap* face = new CBitmap(BitmapId::kMeterFace);
-  CBitmap* overlay = new CBitmap(BitmapId::kMeterOverlay);
-  meter = new COldVuMeter2(CRect(150, 66, 150 + face->getWidth(), 66 + face->getHeight()), this, overlay, 143, 110,
-                           200, 155, 3.0f, 86.0f, face);
-  meter->setDefaultValue(1.0f);
-  meter->setValue(1.0f);
-  frame->addView(meter);
-  face->forget();
-  overlay->forget();
-
-  CBitmap* lever = new CBitmap(BitmapId::kProcessSwitch);
-  const long leverHeight = lever->getHeight() / 3;
-  processSwitch = new CHorizontalSwitch(CRect(262, 46, 262 + lever->getWidth(), 46 + leverHeight), this, kProcessTag,
-                                        3, leverHeight, 3, lever, CPoint(0, 0));
-  processSwitch->setValue(1.0f - effect->getParameter(kProcessTag));
-  frame->addView(processSwitch);
-  lever->forget();
-
-  if (!(timeKnob = addKnob(BitmapId::kTimeKnob, 21, 28, 143, kTimeTag, 0.5f, 0.5))) return false;
-  if (!(compressionKnob = addKnob(BitmapId::kCompressionKnob, 41, 143, 143, kCompressionTag, 0.5f, 0.5)))
-    return false;
-  if (!(outputKnob = addKnob(BitmapId::kOutputKnob, 61, 258, 143, kOutputTag, 0.0f, 0.5))) return false;
-  if (!(ratioKnob = addKnob(BitmapId::kRatioSwitch, 7, 50, 50, kRatioTag, 0.5f, 0.25))) return false;
-
-  CBitmap* aboutScreen = new CBitmap(BitmapId::kAboutScreen);
-  about = new CAbout(CRect(96, 22, 304, 46), this, kAboutTag, aboutScreen,
-                     CRect(0, 0, aboutScreen->getWidth(), aboutScreen->getHeight()), CPoint(0, 0));
-  frame->addView(about);
-  aboutScreen->forget();
+  addMeter();
+  for (const PanelControl& control : qv::layout::kPanelControls)
+    if (!addParameterControl(control)) return false;
+  addAbout();
 
   CPresetSystemEditor::open(ptr);
   return true;
@@ -103,11 +119,7 @@ bool ADEditor::open(void* ptr) {
 
 void ADEditor::close() {
   forgetBarControls();
-  processSwitch = nullptr;
-  ratioKnob = nullptr;
-  outputKnob = nullptr;
-  compressionKnob = nullptr;
-  timeKnob = nullptr;
+  for (CControl*& control : parameterControls) control = nullptr;
   meter = nullptr;
   about = nullptr;
   if (frame) {
@@ -118,6 +130,19 @@ void ADEditor::close() {
   AEffGUIEditor::close();
 }
 
+CControl* ADEditor::getParameterControl(int index) const {
+  return (index >= 0 && index < qv::kNumParameters) ? parameterControls[index] : nullptr;
+}
+CHorizontalSwitch* ADEditor::getProcessSwitch() const {
+  return static_cast<CHorizontalSwitch*>(parameterControls[qv::kProcess]);
+}
+CAnimKnob3* ADEditor::getRatioKnob() const { return static_cast<CAnimKnob3*>(parameterControls[qv::kRatio]); }
+CAnimKnob3* ADEditor::getOutputKnob() const { return static_cast<CAnimKnob3*>(parameterControls[qv::kOutput]); }
+CAnimKnob3* ADEditor::getCompressionKnob() const {
+  return static_cast<CAnimKnob3*>(parameterControls[qv::kCompression]);
+}
+CAnimKnob3* ADEditor::getTimeKnob() const { return static_cast<CAnimKnob3*>(parameterControls[qv::kTime]); }
+
 // ---- following the effect ----------------------------------------------------------
 
 void ADEditor::setParameter(VstInt32 index, float /*value*/) { pending.markParameter(index); }
@@ -126,31 +151,19 @@ void ADEditor::applyPendingUpdates() {
   CPresetSystemEditor::applyPendingUpdates();
   const uint32_t changed = pending.takeParameters();
   if (!changed || !frame || !effect) return;
-  for (VstInt32 index = 0; index < PendingPanelUpdates::kMaxParameters; ++index) {
+  for (int index = 0; index < qv::kNumParameters; ++index) {
     if (!(changed & (uint32_t(1) << index))) continue;
-    switch (index) {
-      case kProcessTag:
-        if (processSwitch) processSwitch->setValue(1.0f - effect->getParameter(kProcessTag));
-        break;
-      case kRatioTag:
-        if (ratioKnob) ratioKnob->setValue(effect->getParameter(kRatioTag));
-        break;
-      case kTimeTag:
-        if (timeKnob) timeKnob->setValue(effect->getParameter(kTimeTag));
-        break;
-      case kCompressionTag:
-        if (compressionKnob) compressionKnob->setValue(effect->getParameter(kCompressionTag));
-        break;
-      case kOutputTag:
-        if (outputKnob) outputKnob->setValue(effect->getParameter(kOutputTag));
-        break;
-      default: break;
-    }
+    const PanelControl* row = qv::layout::findPanelControl(index);
+    if (CControl* control = getParameterControl(index); row && control)
+      control->setValue(shownValue(*row, effect->getParameter(index)));
   }
   frame->setDirty(true);
 }
 
-double ADEditor::readMeterGain() const { return vezi ? vezi->getMeterGain() : 1.0; }
+double ADEditor::readMeterGain() const {
+  const CEffectMeterSource* source = programStore ? programStore->getMeterSource() : nullptr;
+  return source ? source->getMeterGain() : 1.0;
+}
 
 void ADEditor::idle() {
   if (!frame) return;
@@ -192,19 +205,10 @@ float ADEditor::quantizeToFrames(CControl* control) {
 void ADEditor::valueChanged(CDrawContext* context, CControl* control) {
   CPresetSystemEditor::valueChanged(context, control);
   if (!effect || !control) return;
-  switch (control->getTag()) {
-    case kProcessTag:
-      effect->setParameterAutomated(kProcessTag, 1.0f - control->getValue());
-      control->setDirty(true);
-      break;
-    case kRatioTag:
-    case kTimeTag:
-    case kCompressionTag:
-    case kOutputTag:
-      effect->setParameterAutomated(control->getTag(), quantizeToFrames(control));
-      control->setDirty(true);
-      break;
-    default: break;  // meter, about trigger: no parameter
-  }
+  const PanelControl* row = qv::layout::findPanelControl(control->getTag());
+  if (!row) return;  // meter, about trigger, bar: no parameter
+  const float value = row->kind == ControlKind::Lever ? shownValue(*row, control->getValue()) : quantizeToFrames(control);
+  effect->setParameterAutomated(row->parameter, value);
+  control->setDirty(true);
   applyPendingUpdates();  // the control shows the value the effect took
 }

@@ -5,6 +5,8 @@
 #pragma once
 
 #include "editor/preset_system_editor.h"
+#include "engine/parameters.h"
+#include "resources/panel_layout.h"
 
 class CAbout;
 class CAnimKnob3;
@@ -12,15 +14,11 @@ class CBitmap;
 class CControl;
 class CHorizontalSwitch;
 class COldVuMeter2;
-class VeziVaze;
 
 class ADEditor : public CPresetSystemEditor {
  public:
-  static constexpr long kProcessTag = 0;
-  static constexpr long kRatioTag = 2;
-  static constexpr long kTimeTag = 4;
-  static constexpr long kCompressionTag = 5;
-  static constexpr long kOutputTag = 6;
+  // The parameter controls are tagged with their parameter's index
+  // (qv::layout::kPanelControls); these two tags follow the parameters.
   static constexpr long kAboutTag = 13;
   static constexpr long kMeterTag = 14;
 
@@ -60,11 +58,14 @@ class ADEditor : public CPresetSystemEditor {
   // The nearest value on a filmstrip control's frame grid: k / (n - 1) for n frames.
   static float quantizeToFrames(CControl* control);
 
-  CHorizontalSwitch* getProcessSwitch() const { return processSwitch; }
-  CAnimKnob3* getRatioKnob() const { return ratioKnob; }
-  CAnimKnob3* getOutputKnob() const { return outputKnob; }
-  CAnimKnob3* getCompressionKnob() const { return compressionKnob; }
-  CAnimKnob3* getTimeKnob() const { return timeKnob; }
+  // The control of a parameter (kPanelControls); null for a parameter without
+  // one or while the panel is closed.
+  CControl* getParameterControl(int index) const;
+  CHorizontalSwitch* getProcessSwitch() const;
+  CAnimKnob3* getRatioKnob() const;
+  CAnimKnob3* getOutputKnob() const;
+  CAnimKnob3* getCompressionKnob() const;
+  CAnimKnob3* getTimeKnob() const;
   COldVuMeter2* getMeter() const { return meter; }
   CAbout* getAbout() const { return about; }
 
@@ -75,17 +76,17 @@ class ADEditor : public CPresetSystemEditor {
   virtual double readMeterGain() const;
 
  private:
-  // One filmstrip knob at (h, v) with its frame size taken from the bitmap; null
-  // when the bitmap cannot be loaded.
-  CAnimKnob3* addKnob(int bitmapId, long frames, long h, long v, long tag, float defaultValue, double dragScale);
+  // The value a control shows for a parameter value, and back (a lever shows 1 - v).
+  static float shownValue(const qv::layout::PanelControl& control, float parameterValue);
+  // One parameter control as the table row describes it, its frame size taken
+  // from the loaded bitmap and its value from the effect. Null (nothing added)
+  // when a knob's bitmap cannot be loaded.
+  CControl* addParameterControl(const qv::layout::PanelControl& control);
+  void addMeter();
+  void addAbout();
 
-  VeziVaze* vezi = nullptr;  // the effect, for its meter gain
-
-  CHorizontalSwitch* processSwitch = nullptr;
-  CAnimKnob3* ratioKnob = nullptr;
-  CAnimKnob3* outputKnob = nullptr;
-  CAnimKnob3* compressionKnob = nullptr;
-  CAnimKnob3* timeKnob = nullptr;
+  // Indexed by parameter: the panel's control of it, if any.
+  CControl* parameterControls[qv::kNumParameters] = {};
   COldVuMeter2* meter = nullptr;
   CAbout* about = nullptr;
   CBitmap* background = nullptr;  // owned: one reference from construction to destruction

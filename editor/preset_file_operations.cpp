@@ -3,7 +3,7 @@
 #include <optional>
 #include <vector>
 
-#include "editor/preset_file_format.h"
+#include "presets/preset_file_format.h"
 #include "platform/system/dialogs.h"
 #include "platform/system/files.h"
 #include "presets/preset_system_effect.h"

@@ -13,7 +13,8 @@
 #include "platform/system/dialogs.h"
 #include "platform/system/files.h"
 #include "presets/preset_system_effect.h"
-#include "resources/bitmap_resources.h"
+#include "resources/bitmap_catalog.h"
+#include "resources/panel_layout.h"
 
 namespace {
 
@@ -58,27 +59,49 @@ void CPresetSystemEditor::unregisterFromEffect() {
 
 // ---- building the bar ----------------------------------------------------------
 
+namespace {
+
+using qv::layout::Spot;
+
+// A bar button's rectangle: its spot and the size of one frame of its bitmap.
+CRect buttonRect(int bitmap, Spot spot) {
+  const qv::resources::BitmapEntry* entry = qv::resources::findBitmapEntry(bitmap);
+  return CRect(spot.left, spot.top, spot.left + entry->width, spot.top + entry->height / entry->frames);
+}
+
+}  // namespace
+
 bool CPresetSystemEditor::open(void* /*ptr*/) {
   if (!frame || !programStore || !programStore->getPrograms()) return false;
+  addNameField();
+  addProgramMenu();
+  addProgramStepper();
+  addBarButtons();
+  return true;
+}
 
+void CPresetSystemEditor::addNameField() {
+  using namespace qv::layout;
+  char name[CProgram::kNameSize];
+  programName(programStore, programStore->getCurrentProgram(), name);
   // The name field shows the part of the panel that lies under it.
   CBitmap* fieldBackground = new CBitmap(BitmapId::kPanelBackground);
-  const long H = rect.bottom;
-
-  const int current = programStore->getCurrentProgram();
-  char name[CProgram::kNameSize];
-  programName(programStore, current, name);
-
-  nameField = new CTextEdit(CRect(138, H - 24, 251, H - 10), this, kNameFieldTag, name, fieldBackground);
-  nameField->setBackOffset(CPoint(138, H - 24));
+  nameField = new CTextEdit(CRect(kNameLeft, kNameTop, kNameRight, kNameBottom), this, kNameFieldTag, name,
+                            fieldBackground);
+  nameField->setBackOffset(CPoint(kNameLeft, kNameTop));
   nameField->setBackColor(kFieldColor);
   nameField->setFont(kNormalFontSmall);
   nameField->setFontColor(kTextColor);
   nameField->setFrameColor(kTextColor);
   nameField->setHoriAlign(kCenterText);
   frame->addView(nameField);
+  fieldBackground->forget();
+}
 
-  programMenu = new COptionMenu(CRect(254, H - 24, 264, H - 10), this, kProgramMenuTag);
+void CPresetSystemEditor::addProgramMenu() {
+  using namespace qv::layout;
+  programMenu = new COptionMenu(CRect(kMenuLeft, kMenuTop, kMenuRight, kMenuBottom), this, kProgramMenuTag);
+  char name[CProgram::kNameSize];
   char entry[COptionMenu::kMaxEntryLength + 1];
   programName(programStore, 0, name);
   std::snprintf(entry, sizeof entry, "%s", name);
@@ -90,32 +113,39 @@ bool CPresetSystemEditor::open(void* /*ptr*/) {
   }
   programMenu->setNbItemsPerColumn(16);
   programMenu->setStyle(kCheckStyle | kNoDrawStyle);
-  programMenu->setCurrent(current, false);
+  programMenu->setCurrent(programStore->getCurrentProgram(), false);
   frame->addView(programMenu);
+}
 
+void CPresetSystemEditor::addProgramStepper() {
   CBitmap* arrows = new CBitmap(BitmapId::kProgramArrows);
-  programStepper = new CPSRockerSwitch(CRect(269, H - 24, 300, H - 10), this, arrows, CPoint(0, 0));
+  programStepper = new CPSRockerSwitch(buttonRect(BitmapId::kProgramArrows, qv::layout::kArrowsSpot), this, arrows,
+                                       CPoint(0, 0));
   frame->addView(programStepper);
   arrows->forget();
+}
 
+void CPresetSystemEditor::addBarButtons() {
+  using namespace qv::layout;
   struct FileButton {
     CSaveLoadButton** field;
     long tag;
     int bitmap;
-    CRect size;
+    Spot spot;
     long kind;
   };
+  // clang-format off
   const FileButton fileButtons[] = {
-      {&loadBankButton, kLoadBankTag, BitmapId::kLoadBank, CRect(119, H - 15, 131, H - 1), CSaveLoadButton::kLoadBank},
-      {&saveBankButton, kSaveBankTag, BitmapId::kSaveBank, CRect(55, H - 15, 67, H - 1), CSaveLoadButton::kSaveBank},
-      {&loadPresetButton, kLoadPresetTag, BitmapId::kLoadPreset, CRect(119, H - 31, 131, H - 17),
-       CSaveLoadButton::kLoadPreset},
-      {&savePresetButton, kSavePresetTag, BitmapId::kSavePreset, CRect(55, H - 31, 67, H - 17),
-       CSaveLoadButton::kSavePreset},
+      {&loadBankButton,   kLoadBankTag,   BitmapId::kLoadBank,   kLoadBankSpot,   CSaveLoadButton::kLoadBank},
+      {&saveBankButton,   kSaveBankTag,   BitmapId::kSaveBank,   kSaveBankSpot,   CSaveLoadButton::kSaveBank},
+      {&loadPresetButton, kLoadPresetTag, BitmapId::kLoadPreset, kLoadPresetSpot, CSaveLoadButton::kLoadPreset},
+      {&savePresetButton, kSavePresetTag, BitmapId::kSavePreset, kSavePresetSpot, CSaveLoadButton::kSavePreset},
   };
+  // clang-format on
   for (const FileButton& b : fileButtons) {
     CBitmap* bitmap = new CBitmap(b.bitmap);
-    *b.field = new CSaveLoadButton(b.size, this, b.tag, bitmap, 14, CPoint(0, 0), b.kind);
+    *b.field = new CSaveLoadButton(buttonRect(b.bitmap, b.spot), this, b.tag, bitmap,
+                                   qv::resources::frameHeightOf(b.bitmap), CPoint(0, 0), b.kind);
     frame->addView(*b.field);
     bitmap->forget();
   }
@@ -124,23 +154,20 @@ bool CPresetSystemEditor::open(void* /*ptr*/) {
     CPSOnOffButton** field;
     long tag;
     int bitmap;
-    CRect size;
+    Spot spot;
   };
   const MemoryButton memoryButtons[] = {
-      {&recallAButton, kRecallATag, BitmapId::kRecallA, CRect(327, H - 31, 339, H - 17)},
-      {&recallBButton, kRecallBTag, BitmapId::kRecallB, CRect(327, H - 15, 339, H - 1)},
-      {&storeAButton, kStoreATag, BitmapId::kStoreA, CRect(302, H - 31, 314, H - 17)},
-      {&storeBButton, kStoreBTag, BitmapId::kStoreB, CRect(302, H - 15, 314, H - 1)},
+      {&recallAButton, kRecallATag, BitmapId::kRecallA, kRecallASpot},
+      {&recallBButton, kRecallBTag, BitmapId::kRecallB, kRecallBSpot},
+      {&storeAButton, kStoreATag, BitmapId::kStoreA, kStoreASpot},
+      {&storeBButton, kStoreBTag, BitmapId::kStoreB, kStoreBSpot},
   };
   for (const MemoryButton& b : memoryButtons) {
     CBitmap* bitmap = new CBitmap(b.bitmap);
-    *b.field = new CPSOnOffButton(b.size, this, b.tag, bitmap);
+    *b.field = new CPSOnOffButton(buttonRect(b.bitmap, b.spot), this, b.tag, bitmap);
     frame->addView(*b.field);
     bitmap->forget();
   }
-
-  fieldBackground->forget();
-  return true;
 }
 
 void CPresetSystemEditor::forgetBarControls() {

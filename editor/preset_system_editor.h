@@ -9,7 +9,7 @@
 
 #include "editor/pending_panel_updates.h"
 #include "editor/preset_file_operations.h"
-#include "editor/preset_system_listener.h"
+#include "controls/preset_system_listener.h"
 #include "platform/gui/aeffguieditor.h"
 #include "presets/editor_link.h"
 #include "platform/gui/color.h"
@@ -26,7 +26,7 @@ class CPresetSystemEditor : public AEffGUIEditor,
                             public CPresetEditorLink,
                             protected qv::files::PresetBarDisplay {
  public:
-  // Bar geometry: positions measured up from the bottom edge of the panel.
+  // The bar's tags; where its controls sit is in qv::layout (resources/panel_layout.h).
   static constexpr long kNameFieldTag = 43;
   static constexpr long kStepperTag = 44;
   static constexpr long kLoadBankTag = 45;
@@ -113,6 +113,11 @@ class CPresetSystemEditor : public AEffGUIEditor,
 
   // Null pointers for the bar's controls.
   void forgetBarControls();
+  // The parts of the bar, added to the frame in this order by open.
+  void addNameField();
+  void addProgramMenu();
+  void addProgramStepper();
+  void addBarButtons();
   // Clears the effect's editor pointer and program-name link, unless the effect
   // is the one deleting its editor.
   void unregisterFromEffect();

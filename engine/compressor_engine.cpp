@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/valve_stage.h"
+#include "engine/valve_constants.h"
 
 namespace qv {
 

@@ -348,6 +348,8 @@ inline void envelopePass(KernelState& st, int n, KernelScratch& w) {
 }
 
 // ---- the ratio curves (vectors) -----------------------------------------------
+// The shipped ratio curves, rearranged for vectors; their written-out forms are the
+// tests' oracle (tests/support/readable_curves.h, ratioCurve).
 
 template <class V>
 inline void gainPass(int curve, int n, KernelScratch& w) {
@@ -404,6 +406,8 @@ inline void outputChannel(const KernelSettings& k, const double* x, Sample* out,
   for (int i = 0; i < n; i += W) {
     V y = V::load(w.gain + i) * V::load(x + i);
     if (k.valve) {
+      // The shipped valve stage (written out as the tests' oracle valveStage in
+      // tests/support/readable_curves.h).
       // Arc tangent on the positive half-wave, tanh on the negative one; most
       // vectors (of one channel's consecutive samples) hold one sign only.
       const V positive = greaterEqual(y, zero);

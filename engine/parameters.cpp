@@ -6,22 +6,6 @@
 
 namespace qv {
 
-const ParameterInfo kParameterTable[kNumParameters] = {
-    // name           display
-    {"Process", DisplayKind::ProcessMode},
-    {" ", DisplayKind::Blank},
-    {"Ratio", DisplayKind::RatioText},
-    {" ", DisplayKind::Blank},
-    {"Time", DisplayKind::TimeNumber},
-    {"Compression", DisplayKind::CompressionNumber},
-    {"Output", DisplayKind::OutputNumber},
-    {" ", DisplayKind::Blank},
-    {" ", DisplayKind::Blank},
-    {" ", DisplayKind::Blank},
-    {" ", DisplayKind::Blank},
-    {" ", DisplayKind::Blank},
-};
-
 namespace {
 // trunc(x + 0.5) of a non-negative x: halves round up.
 int roundHalfUp(double x) noexcept { return static_cast<int>(x + 0.5); }
@@ -34,20 +18,26 @@ float clampNormalised(float v) noexcept {
   return v;
 }
 
-int processModeFrom(float v) noexcept { return roundHalfUp(2.0 * v); }
+int stepOf(ParameterIndex index, float v) noexcept {
+  return roundHalfUp(kParameterTable[index].steps * static_cast<double>(v));
+}
 
-int ratioIndexFrom(float v) noexcept { return roundHalfUp(6.0 * v); }
+int processModeFrom(float v) noexcept { return stepOf(kProcess, v); }
+
+int ratioIndexFrom(float v) noexcept { return stepOf(kRatio, v); }
 
 double timeConstantFrom(float v) noexcept { return std::pow(100.0, static_cast<double>(v)) * 0.005; }
 
 double driveTargetFrom(float v) noexcept {
-  const int j = roundHalfUp(40.0 * std::pow(static_cast<double>(v), 0.7071));
-  return 0.125 * std::pow(1024.0, j / 40.0);
+  // The drive's steps crowd toward the low end of the knob: j follows v^0.7071.
+  const double steps = kParameterTable[kCompression].steps;
+  const int j = roundHalfUp(steps * std::pow(static_cast<double>(v), 0.7071));
+  return 0.125 * std::pow(1024.0, j / steps);
 }
 
 double outputGainTargetFrom(float v) noexcept {
-  const int k = roundHalfUp(60.0 * v);
-  return std::pow(31.622776601683793, k / 60.0);
+  const int k = stepOf(kOutput, v);
+  return std::pow(31.622776601683793, k / static_cast<double>(kParameterTable[kOutput].steps));
 }
 
 const char* processModeText(int mode) noexcept {
@@ -70,8 +60,8 @@ const char* ratioText(int ratioIndex) noexcept {
 
 void formatParameterDisplay(int index, float v, int processMode, int ratioIndex, char* text) noexcept {
   if (!text) return;
-  const DisplayKind kind = (index >= 0 && index < kNumParameters) ? kParameterTable[index].display : DisplayKind::Blank;
-  // Every shown number is a multiple of 0.25, so two decimals print it exactly.
+  const bool known = index >= 0 && index < kNumParameters;
+  const DisplayKind kind = known ? kParameterTable[index].display : DisplayKind::Blank;
   switch (kind) {
     case DisplayKind::ProcessMode:
       std::strcpy(text, processModeText(processMode));
@@ -79,15 +69,15 @@ void formatParameterDisplay(int index, float v, int processMode, int ratioIndex,
     case DisplayKind::RatioText:
       std::strcpy(text, ratioText(ratioIndex));
       break;
-    case DisplayKind::TimeNumber:
-      std::snprintf(text, 16, "%.2f", roundHalfUp(20.0 * v) / 2.0);
+    case DisplayKind::Number: {
+      // min + k (max - min) / steps: every shown number is a multiple of 0.25,
+      // exact in binary, so two decimals print it exactly.
+      const ParameterInfo& p = kParameterTable[index];
+      const double range = static_cast<double>(p.maximum) - p.minimum;
+      const int k = stepOf(p.index, v);
+      std::snprintf(text, 16, "%.2f", p.minimum + k * range / p.steps);
       break;
-    case DisplayKind::CompressionNumber:
-      std::snprintf(text, 16, "%.2f", roundHalfUp(40.0 * v) / 4.0);
-      break;
-    case DisplayKind::OutputNumber:
-      std::snprintf(text, 16, "%.2f", roundHalfUp(60.0 * v) / 2.0);
-      break;
+    }
     case DisplayKind::Blank:
       std::strcpy(text, " ");
       break;

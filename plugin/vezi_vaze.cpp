@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <initializer_list>
 
 #include "platform/system/settings_store.h"
 #include "platform/vst/aeffeditor.h"
@@ -18,16 +17,16 @@ constexpr const char* kProductName = "Quarn Velmoor - opto compressor";
 constexpr const char* kCapabilities[] = {"offline", "plugAsChannelInsert", "mixDryWet", "1in1out", "1in2out", "2in2out"};
 }  // namespace
 
-VeziVaze::VeziVaze(audioMasterCallback audioMaster) : CPresetSystemEffect(audioMaster) {
+VeziVaze::VeziVaze(audioMasterCallback audioMaster, EditorFactory makeEditor) : CPresetSystemEffect(audioMaster) {
   canProcessReplacing(true);
   canDoubleReplacing(true);
   setNumInputs(2);
   setNumOutputs(2);
-  for (int i : {1, 3, 7, 8, 9, 10, 11}) engine.setParameter(i, 0.0f);
   setUniqueID(fourCharCode('Q', 'V', 'M', 'R'));
   // The noise registers and meterGain start at their seeds inside the engine.
   setProgram(0);
-  createEditor(this);  // registers itself with setEditor
+  setMeterSource(this);
+  if (makeEditor) makeEditor(this);  // registers itself with setEditor
   suspend();
 
   qv::system::SettingsStore& store = qv::system::settingsStore();

@@ -4,11 +4,19 @@
 #pragma once
 
 #include "engine/compressor_engine.h"
+#include "presets/editor_link.h"
 #include "presets/preset_system_effect.h"
 
-class VeziVaze : public CPresetSystemEffect {
+class VeziVaze;
+
+// Makes the effect's editor, which registers itself with the effect (setEditor);
+// the module that ships a panel hands one to the effect.
+using EditorFactory = AEffEditor* (*)(VeziVaze* effect);
+
+class VeziVaze : public CPresetSystemEffect, public CEffectMeterSource {
  public:
-  explicit VeziVaze(audioMasterCallback audioMaster);
+  // Without a factory the effect runs with no editor.
+  explicit VeziVaze(audioMasterCallback audioMaster, EditorFactory makeEditor = nullptr);
   ~VeziVaze() override;
 
   // ---- main thread, never during processing -------------------------------
@@ -57,8 +65,8 @@ class VeziVaze : public CPresetSystemEffect {
   double heldPpmRelease() const { return ppmRelease; }
   double heldPpmHold() const { return ppmHold; }
 
-  // Read by the editor's idle: 1.0 = no gain reduction.
-  double getMeterGain() const { return engine.getMeterGain(); }
+  // Read by the editor's idle (through the meter link): 1.0 = no gain reduction.
+  double getMeterGain() const override { return engine.getMeterGain(); }
   const qv::CompressorEngine& getEngine() const { return engine; }
   bool isStereoIn() const { return stereoIn; }
   bool isStereoOut() const { return stereoOut; }
@@ -77,6 +85,3 @@ class VeziVaze : public CPresetSystemEffect {
   double ppmRelease = 0.0;
   double ppmHold = 0.0;
 };
-
-// The effect's editor, or null when the module is built without one.
-AEffEditor* createEditor(VeziVaze* effect);

@@ -17,3 +17,15 @@ class CPresetEditorLink {
  protected:
   ~CPresetEditorLink() = default;
 };
+
+// What the editor reads from the effect besides its program store. The effect
+// registers it with CPresetSystemEffect::setMeterSource.
+class CEffectMeterSource {
+ public:
+  // The compressor's smoothed gain factor, 1.0 = no gain reduction. GUI thread: a
+  // relaxed read of a value the audio thread writes.
+  virtual double getMeterGain() const = 0;
+
+ protected:
+  ~CEffectMeterSource() = default;
+};

@@ -1,15 +1,16 @@
-// The factory bank: program 0 ("Current") and the 32 presets.
+// The factory bank: program 0 ("Current") and the 32 presets. The spare
+// parameters keep the value of a new program.
 #pragma once
 
 namespace qv {
 
 struct FactoryPreset {
   const char* name;
-  float process;      // index 0
-  float ratio;        // index 2
-  float time;         // index 4
-  float compression;  // index 5
-  float output;       // index 6
+  float process;      // kProcess
+  float ratio;        // kRatio
+  float time;         // kTime
+  float compression;  // kCompression
+  float output;       // kOutput
 };
 
 constexpr int kNumFactoryPrograms = 33;

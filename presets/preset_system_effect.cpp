@@ -87,11 +87,11 @@ void CPresetSystemEffect::loadFactoryPresets() {
   for (int k = 0; k < qv::kNumFactoryPrograms; ++k) {
     const qv::FactoryPreset& row = qv::kFactoryPresets[k];
     CProgram& program = programs[k];
-    program.setValue(0, row.process);
-    program.setValue(2, row.ratio);
-    program.setValue(4, row.time);
-    program.setValue(5, row.compression);
-    program.setValue(6, row.output);
+    program.setValue(qv::kProcess, row.process);
+    program.setValue(qv::kRatio, row.ratio);
+    program.setValue(qv::kTime, row.time);
+    program.setValue(qv::kCompression, row.compression);
+    program.setValue(qv::kOutput, row.output);
     program.setName(row.name);
   }
 }

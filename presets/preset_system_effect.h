@@ -6,15 +6,17 @@
 #include <atomic>
 #include <memory>
 
+#include "engine/parameters.h"
 #include "platform/vst/audio_effect.h"
 #include "presets/program.h"
 
+class CEffectMeterSource;
 class CPresetEditorLink;
 
 class CPresetSystemEffect : public AudioEffectX {
  public:
   static constexpr int kNumPrograms = 33;
-  static constexpr int kNumParams = 12;
+  static constexpr int kNumParams = qv::kNumParameters;
 
   explicit CPresetSystemEffect(audioMasterCallback audioMaster);
   ~CPresetSystemEffect() override;
@@ -49,6 +51,9 @@ class CPresetSystemEffect : public AudioEffectX {
   CProgram* getPrograms() { return programs.get(); }
   // GUI thread (the editor's construction and destruction).
   void setEditorLink(CPresetEditorLink* link) { editorLink.store(link, std::memory_order_relaxed); }
+  // The gain-reduction meter the editor shows; null while the effect has none.
+  void setMeterSource(const CEffectMeterSource* source) { meterSource = source; }
+  const CEffectMeterSource* getMeterSource() const { return meterSource; }
 
  protected:
   // Any thread.
@@ -64,4 +69,5 @@ class CPresetSystemEffect : public AudioEffectX {
   void recallMemo(char which);
   static bool isProgramNumber(int index) { return index >= 0 && index < kNumPrograms; }
   std::atomic<CPresetEditorLink*> editorLink{nullptr};
+  const CEffectMeterSource* meterSource = nullptr;
 };

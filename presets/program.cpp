@@ -2,14 +2,9 @@
 
 #include <cstring>
 
-#include "engine/parameters.h"
-
 CProgram::CProgram() {
   setName("init");
-  for (auto& v : values) v.store(0.0f, std::memory_order_relaxed);
-  values[0].store(1.0f, std::memory_order_relaxed);
-  values[4].store(0.5f, std::memory_order_relaxed);
-  values[5].store(0.5f, std::memory_order_relaxed);
+  for (int i = 0; i < kNumValues; ++i) values[i].store(qv::kParameterTable[i].defaultValue, std::memory_order_relaxed);
 }
 
 void CProgram::setName(const char* newName) {

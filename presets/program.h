@@ -1,13 +1,16 @@
-// One stored program: a name of at most 24 characters and twelve normalised values.
+// One stored program: a name of at most 24 characters and one normalised value
+// per parameter.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 
+#include "engine/parameters.h"
+
 class CProgram {
  public:
   static constexpr int kNameSize = 25;  // 24 characters and the terminating zero
-  static constexpr int kNumValues = 12;
+  static constexpr int kNumValues = qv::kNumParameters;
 
   CProgram();
   virtual ~CProgram() = default;
@@ -22,9 +25,9 @@ class CProgram {
   // read while another thread renames, it is the old name, the new one or a mix
   // of the two, always terminated.
   virtual void getName(char* out);
-  // Index above 11 (or negative) is ignored; values are limited to 0.0 - 1.0, NaN reads as 0.0.
+  // An index outside 0 - kNumValues-1 is ignored; values are limited to 0.0 - 1.0, NaN reads as 0.0.
   virtual void setValue(int index, float value);
-  // -1.0 for an index outside 0 - 11.
+  // -1.0 for an index outside 0 - kNumValues-1.
   virtual float getValue(int index);
 
  private:

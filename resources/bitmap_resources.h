@@ -8,26 +8,11 @@
 
 namespace qv::resources {
 
-// Panel (12128 - 12200) and preset bar (19991 - 19999) ids.
+// Panel (12128 - 12200) and preset bar (19991 - 19999) ids, from bitmap_list.h.
 enum BitmapId : int {
-  kPanelBackground = 12128,
-  kProcessSwitch = 12129,
-  kMeterFace = 12151,
-  kMeterOverlay = 12152,
-  kCompressionKnob = 12171,
-  kTimeKnob = 12173,
-  kOutputKnob = 12177,
-  kRatioSwitch = 12181,
-  kAboutScreen = 12200,
-  kRecallA = 19991,
-  kRecallB = 19992,
-  kLoadBank = 19993,
-  kSaveBank = 19994,
-  kStoreA = 19995,
-  kStoreB = 19996,
-  kProgramArrows = 19997,
-  kLoadPreset = 19998,
-  kSavePreset = 19999,
+#define QV_BITMAP(name, id, width, height, frames, use) name = id,
+#include "resources/bitmap_list.h"
+#undef QV_BITMAP
 };
 
 // Decoded picture: top-down rows, 3 bytes per pixel in the order R, G, B.

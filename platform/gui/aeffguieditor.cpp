@@ -31,7 +31,7 @@ void AEffGUIEditor::idle() {
   if (frame && !inIdleStuff) frame->idle();
 }
 
-bool AEffGUIEditor::onKeyDown(VstKeyCode& keyCode) { return frame && frame->onKeyDown(keyCode); }
+bool AEffGUIEditor::onKeyDown(VstKeyCode& keyCode) { return frame && frame->platformOnKeyDown(keyCode); }
 
 bool AEffGUIEditor::setKnobMode(VstInt32 mode) {
   knobMode = mode;

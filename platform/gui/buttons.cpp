@@ -22,7 +22,6 @@ void COnOffButton::draw(CDrawContext* context) {
 
 void COnOffButton::mouse(CDrawContext* context, CPoint& /*where*/, long buttons) {
   if (!bMouseEnabled) return;
-  if (buttons == -1) buttons = context->getMouseButtons();
   if (!(buttons & kLButton)) return;
   value = value > 0.5f * (vmin + vmax) ? vmin : vmax;
   beginEdit();
@@ -46,7 +45,6 @@ void CKickButton::draw(CDrawContext* context) {
 
 void CKickButton::mouse(CDrawContext* context, CPoint& /*where*/, long buttons) {
   if (!bMouseEnabled) return;
-  if (buttons == -1) buttons = context->getMouseButtons();
   if (!(buttons & kLButton)) return;
   tracking = true;
   beginEdit();

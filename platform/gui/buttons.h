@@ -9,7 +9,7 @@ class COnOffButton : public CControl {
   COnOffButton(const CRect& size, CControlListener* listener, long tag, CBitmap* background, long style = 0);
 
   void draw(CDrawContext* context) override;
-  void mouse(CDrawContext* context, CPoint& where, long buttons = -1) override;
+  void mouse(CDrawContext* context, CPoint& where, long buttons) override;
 
  protected:
   long style;
@@ -23,7 +23,7 @@ class CKickButton : public CControl {
               const CPoint& offset = CPoint(0, 0));
 
   void draw(CDrawContext* context) override;
-  void mouse(CDrawContext* context, CPoint& where, long buttons = -1) override;
+  void mouse(CDrawContext* context, CPoint& where, long buttons) override;
   void onMouseMoved(CDrawContext* context, CPoint& where, long buttons) override;
   void onMouseUp(CDrawContext* context, CPoint& where, long buttons) override;
 

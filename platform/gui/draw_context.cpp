@@ -3,9 +3,8 @@
 #include <cstdlib>
 
 #include "platform/gui/font.h"
-#include "platform/gui/frame.h"
 
-CDrawContext::CDrawContext(CFrame* frame, PixelSurface* surface) : frame(frame), surface(surface) { resetClipRect(); }
+CDrawContext::CDrawContext(PixelSurface* surface) : surface(surface) { resetClipRect(); }
 
 void CDrawContext::resetClipRect() { clipRect = surface ? surface->bounds() : CRect(); }
 
@@ -97,12 +96,6 @@ void CDrawContext::drawString(const char* text, const CRect& rect, short opaque,
   qv::gui::drawText(*surface, text, area, clipRect, fontSize, fontColor, align);
 }
 
-long CDrawContext::getMouseButtons() { return frame ? frame->getMouseButtons() : 0; }
-
-void CDrawContext::getMouseLocation(CPoint& point) {
-  if (frame) frame->getCurrentLocation(point);
-}
-
 void CDrawContext::blit(const PixelSurface& source, const CRect& destination, const CPoint& sourceOffset,
                         bool transparent, uint32_t key) {
   if (!surface) return;
@@ -125,8 +118,8 @@ void CDrawContext::blit(const PixelSurface& source, const CRect& destination, co
   }
 }
 
-COffscreenContext::COffscreenContext(CFrame* frame, long width, long height, const CColor backgroundColor)
-    : CDrawContext(frame, nullptr), own(width, height, backgroundColor) {
+COffscreenContext::COffscreenContext(long width, long height, const CColor backgroundColor)
+    : CDrawContext(nullptr), own(width, height, backgroundColor) {
   surface = own.isValid() ? &own : nullptr;
   resetClipRect();
 }

@@ -10,13 +10,11 @@
 #include "platform/gui/gui_constants.h"
 #include "platform/gui/pixel_surface.h"
 
-class CFrame;
-
 class CDrawContext {
  public:
-  // Draws into `surface` (not owned) on behalf of `frame`, which answers the
-  // mouse queries; either may be null.
-  CDrawContext(CFrame* frame, PixelSurface* surface);
+  // Draws into `surface` (not owned), which may be null. A context only draws:
+  // the mouse state reaches the views as the arguments of their handlers.
+  explicit CDrawContext(PixelSurface* surface);
   virtual ~CDrawContext() = default;
 
   CDrawContext(const CDrawContext&) = delete;
@@ -56,11 +54,6 @@ class CDrawContext {
   CRect& getClipRect(CRect& clip) const;
   void resetClipRect();
 
-  // Mouse state as the frame's window sees it: position relative to the window.
-  long getMouseButtons();
-  void getMouseLocation(CPoint& point);
-
-  CFrame* getFrame() const { return frame; }
   PixelSurface* getSurface() const { return surface; }
 
   // Copies pixels of `source` starting at `sourceOffset` into `destination`
@@ -75,7 +68,6 @@ class CDrawContext {
  protected:
   void plot(long h, long v, CColor color);
 
-  CFrame* frame;
   PixelSurface* surface;
   CRect clipRect;
   CPoint penLoc;
@@ -89,11 +81,11 @@ class CDrawContext {
 };
 
 // A scratch context with its own surface, in the same coordinate system as the
-// frame it is made for: (h, v) of the frame is (h, v) of the offscreen.
+// frame's back buffer: (h, v) of the frame is (h, v) of the offscreen.
 class COffscreenContext : public CDrawContext {
  public:
   // Allocates width x height pixels filled with backgroundColor. GUI thread.
-  COffscreenContext(CFrame* frame, long width, long height, const CColor backgroundColor = kBlackCColor);
+  COffscreenContext(long width, long height, const CColor backgroundColor = kBlackCColor);
 
   long getWidth() const { return own.getWidth(); }
   long getHeight() const { return own.getHeight(); }

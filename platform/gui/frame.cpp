@@ -17,7 +17,7 @@ CFrame::CFrame(const CRect& size, void* systemWindow, AEffGUIEditor* editor)
 CFrame::~CFrame() {
   // A gesture still under way ends here, as if the buttons were released where the
   // mouse is: its control closes the edit the host was told of.
-  onCaptureLost();
+  platformOnCaptureLost();
   focusView = nullptr;
   if (modalView) {
     CView* modal = modalView;
@@ -147,7 +147,7 @@ void CFrame::redrawArea(const CRect& area) {
   CRect r = area;
   r.bound(size);
   if (r.isEmpty()) return;
-  CDrawContext context(this, &backBuffer);
+  CDrawContext context(&backBuffer);
   context.setClipRect(r);
   if (pBackground)
     pBackground->draw(&context, r, CPoint(r.left, r.top));
@@ -193,9 +193,9 @@ void CFrame::doIdleStuff() {
 
 // ---- window events ----
 
-void CFrame::onPaint() { update(); }
+void CFrame::platformOnPaint() { update(); }
 
-void CFrame::onMouseDown(const CPoint& where, long buttons, bool doubleClick) {
+void CFrame::platformOnMouseDown(const CPoint& where, long buttons, bool doubleClick) {
   lastPressWasDoubleClick = doubleClick;
   CView* target = nullptr;
   if (modalView) {
@@ -211,7 +211,7 @@ void CFrame::onMouseDown(const CPoint& where, long buttons, bool doubleClick) {
   if (focusView && focusView != target) setFocusView(nullptr);
   // Still captured: the release of the last gesture never came (a dialog took it,
   // or a second button was pressed). End that gesture before this one starts.
-  if (captureView) onMouseUp(where, 0);
+  if (captureView) platformOnMouseUp(where, 0);
   if (!target) return;
   captureView = target;
   captureView->remember();
@@ -219,7 +219,7 @@ void CFrame::onMouseDown(const CPoint& where, long buttons, bool doubleClick) {
   inEvent = true;
   eventWhere = where;
   eventButtons = buttons;
-  CDrawContext context(this, &backBuffer);
+  CDrawContext context(&backBuffer);
   CPoint p = where;
   target->remember();  // the view may leave the frame while it handles the press
   target->mouse(&context, p, buttons);
@@ -228,14 +228,14 @@ void CFrame::onMouseDown(const CPoint& where, long buttons, bool doubleClick) {
   update();
 }
 
-void CFrame::onMouseMoved(const CPoint& where, long buttons) {
+void CFrame::platformOnMouseMoved(const CPoint& where, long buttons) {
   if (!captureView) return;
   CView* target = captureView;
   target->remember();
   inEvent = true;
   eventWhere = where;
   eventButtons = buttons;
-  CDrawContext context(this, &backBuffer);
+  CDrawContext context(&backBuffer);
   CPoint p = where;
   target->onMouseMoved(&context, p, buttons);
   inEvent = false;
@@ -243,11 +243,11 @@ void CFrame::onMouseMoved(const CPoint& where, long buttons) {
   update();
 }
 
-void CFrame::onMouseUp(const CPoint& where, long buttons) {
+void CFrame::platformOnMouseUp(const CPoint& where, long buttons) {
   if (!captureView) return;
   // Other buttons still held: the gesture goes on.
   if (buttons & (kLButton | kMButton | kRButton)) {
-    onMouseMoved(where, buttons);
+    platformOnMouseMoved(where, buttons);
     return;
   }
   CView* target = captureView;
@@ -256,7 +256,7 @@ void CFrame::onMouseUp(const CPoint& where, long buttons) {
   inEvent = true;
   eventWhere = where;
   eventButtons = buttons;
-  CDrawContext context(this, &backBuffer);
+  CDrawContext context(&backBuffer);
   CPoint p = where;
   target->onMouseUp(&context, p, buttons);
   inEvent = false;
@@ -264,14 +264,14 @@ void CFrame::onMouseUp(const CPoint& where, long buttons) {
   update();
 }
 
-void CFrame::onCaptureLost() {
+void CFrame::platformOnCaptureLost() {
   if (!captureView) return;
   CPoint where;
   if (!window || !window->getMousePosition(where)) where = CPoint();
-  onMouseUp(where, 0);
+  platformOnMouseUp(where, 0);
 }
 
-bool CFrame::onKeyDown(VstKeyCode& key) {
+bool CFrame::platformOnKeyDown(VstKeyCode& key) {
   CView* target = focusView ? focusView : modalView;
   if (!target) return false;
   target->remember();

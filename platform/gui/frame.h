@@ -71,12 +71,12 @@ class CFrame : public CView, public IPlatformWindowEvents {
   bool isDoubleClick() const { return lastPressWasDoubleClick; }
 
   // ---- window events (IPlatformWindowEvents) ----
-  void onPaint() override;
-  void onMouseDown(const CPoint& where, long buttons, bool doubleClick) override;
-  void onMouseMoved(const CPoint& where, long buttons) override;
-  void onMouseUp(const CPoint& where, long buttons) override;
-  void onCaptureLost() override;
-  bool onKeyDown(VstKeyCode& key) override;
+  void platformOnPaint() override;
+  void platformOnMouseDown(const CPoint& where, long buttons, bool doubleClick) override;
+  void platformOnMouseMoved(const CPoint& where, long buttons) override;
+  void platformOnMouseUp(const CPoint& where, long buttons) override;
+  void platformOnCaptureLost() override;
+  bool platformOnKeyDown(VstKeyCode& key) override;
 
  private:
   void redrawArea(const CRect& area);

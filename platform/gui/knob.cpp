@@ -35,7 +35,6 @@ void CKnob::draw(CDrawContext* context) {
 
 void CKnob::mouse(CDrawContext* context, CPoint& where, long buttons) {
   if (!bMouseEnabled) return;
-  if (buttons == -1) buttons = context->getMouseButtons();
   if (!(buttons & kLButton)) return;
   if (buttons == (kLButton | kControl) || isDoubleClick()) {
     beginEdit();

@@ -13,7 +13,7 @@ class CKnob : public CControl {
   void draw(CDrawContext* context) override;
   // Linear drag: up or right raises the value, 200 pixels for the whole range,
   // Shift for a fine drag; Control-click or a double click restores the default.
-  void mouse(CDrawContext* context, CPoint& where, long buttons = -1) override;
+  void mouse(CDrawContext* context, CPoint& where, long buttons) override;
   void onMouseMoved(CDrawContext* context, CPoint& where, long buttons) override;
   void onMouseUp(CDrawContext* context, CPoint& where, long buttons) override;
 

@@ -91,7 +91,6 @@ class COptionMenuPopup : public CView {
   }
 
   void mouse(CDrawContext* context, CPoint& where, long buttons) override {
-    if (buttons == -1) buttons = context->getMouseButtons();
     if (!size.pointInside(where)) {
       close(context, -1);
       return;
@@ -294,14 +293,13 @@ void COptionMenu::popupClosed(CDrawContext* context, long chosen) {
   popup = nullptr;
   if (chosen < 0 || !setCurrent(chosen, true)) return;
   if (listener) {
-    CDrawContext fallback(pParentFrame, nullptr);
+    CDrawContext fallback(nullptr);
     listener->valueChanged(context ? context : &fallback, this);
   }
 }
 
-void COptionMenu::mouse(CDrawContext* context, CPoint& /*where*/, long buttons) {
+void COptionMenu::mouse(CDrawContext* /*context*/, CPoint& /*where*/, long buttons) {
   if (!bMouseEnabled) return;
-  if (buttons == -1) buttons = context->getMouseButtons();
   if (!(buttons & kLButton)) return;
   openedByThisPress = openPopup();
 }

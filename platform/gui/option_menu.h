@@ -48,7 +48,7 @@ class COptionMenu : public CControl {
   CView* getPopup() const;
 
   void draw(CDrawContext* context) override;
-  void mouse(CDrawContext* context, CPoint& where, long buttons = -1) override;
+  void mouse(CDrawContext* context, CPoint& where, long buttons) override;
   void onMouseMoved(CDrawContext* context, CPoint& where, long buttons) override;
   void onMouseUp(CDrawContext* context, CPoint& where, long buttons) override;
   void removed() override;

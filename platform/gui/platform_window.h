@@ -11,16 +11,18 @@
 class PixelSurface;
 
 // What the window system calls back; coordinates relative to the frame's window.
+// The names differ from CView's mouse and key handlers on purpose: the frame is
+// both, and one name with two signatures would hide one behind the other.
 class IPlatformWindowEvents {
  public:
   // The window needs its pixels: bring the surface up to date before the blit.
-  virtual void onPaint() = 0;
-  virtual void onMouseDown(const CPoint& where, long buttons, bool doubleClick) = 0;
-  virtual void onMouseMoved(const CPoint& where, long buttons) = 0;
-  virtual void onMouseUp(const CPoint& where, long buttons) = 0;
+  virtual void platformOnPaint() = 0;
+  virtual void platformOnMouseDown(const CPoint& where, long buttons, bool doubleClick) = 0;
+  virtual void platformOnMouseMoved(const CPoint& where, long buttons) = 0;
+  virtual void platformOnMouseUp(const CPoint& where, long buttons) = 0;
   // The window lost the mouse it had captured (another window took it).
-  virtual void onCaptureLost() = 0;
-  virtual bool onKeyDown(VstKeyCode& key) = 0;
+  virtual void platformOnCaptureLost() = 0;
+  virtual bool platformOnKeyDown(VstKeyCode& key) = 0;
 
  protected:
   ~IPlatformWindowEvents() = default;

@@ -17,7 +17,6 @@ class CDefaultSplashView : public CView {
     setDirty(false);
   }
   void mouse(CDrawContext* context, CPoint& /*where*/, long buttons) override {
-    if (buttons == -1) buttons = context->getMouseButtons();
     if (!(buttons & kLButton)) return;
     CFrame* frame = getFrame();
     hotspot->unSplash(context);
@@ -41,7 +40,6 @@ void CSplashScreen::draw(CDrawContext* /*context*/) { setDirty(false); }
 
 void CSplashScreen::mouse(CDrawContext* context, CPoint& /*where*/, long buttons) {
   if (!bMouseEnabled) return;
-  if (buttons == -1) buttons = context->getMouseButtons();
   if (!(buttons & kLButton)) return;
   value = value == 0.0f ? 1.0f : 0.0f;
   if (value == 0.0f || !pParentFrame) return;

@@ -14,7 +14,7 @@ class CSplashScreen : public CControl {
   // The hotspot itself draws nothing.
   void draw(CDrawContext* context) override;
   // Left click: toggles the value and shows the picture when it becomes 1.
-  void mouse(CDrawContext* context, CPoint& where, long buttons = -1) override;
+  void mouse(CDrawContext* context, CPoint& where, long buttons) override;
   // Closes: value 0, and the listener hears of it.
   virtual void unSplash(CDrawContext* context = nullptr);
 

@@ -39,7 +39,6 @@ void CHorizontalSwitch::follow(CDrawContext* context, const CPoint& where) {
 
 void CHorizontalSwitch::mouse(CDrawContext* context, CPoint& where, long buttons) {
   if (!bMouseEnabled) return;
-  if (buttons == -1) buttons = context->getMouseButtons();
   if (!(buttons & kLButton)) return;
   tracking = true;
   beginEdit();
@@ -78,7 +77,6 @@ void CRockerSwitch::draw(CDrawContext* context) {
 
 void CRockerSwitch::mouse(CDrawContext* context, CPoint& where, long buttons) {
   if (!bMouseEnabled) return;
-  if (buttons == -1) buttons = context->getMouseButtons();
   if (!(buttons & kLButton)) return;
   const bool first = style == kVertical ? where.v < size.top + size.height() / 2 : where.h < size.left + size.width() / 2;
   tracking = true;

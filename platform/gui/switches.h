@@ -12,7 +12,7 @@ class CHorizontalSwitch : public CControl {
 
   // Frame round(value x (subPixmaps - 1)).
   void draw(CDrawContext* context) override;
-  void mouse(CDrawContext* context, CPoint& where, long buttons = -1) override;
+  void mouse(CDrawContext* context, CPoint& where, long buttons) override;
   void onMouseMoved(CDrawContext* context, CPoint& where, long buttons) override;
   void onMouseUp(CDrawContext* context, CPoint& where, long buttons) override;
 
@@ -40,7 +40,7 @@ class CRockerSwitch : public CControl {
 
   // Frame 0 at rest, 1 for -1, 2 for 1.
   void draw(CDrawContext* context) override;
-  void mouse(CDrawContext* context, CPoint& where, long buttons = -1) override;
+  void mouse(CDrawContext* context, CPoint& where, long buttons) override;
   void onMouseUp(CDrawContext* context, CPoint& where, long buttons) override;
 
   long getHeightOfOneImage() const { return heightOfOneImage; }

@@ -62,9 +62,8 @@ void CTextEdit::draw(CDrawContext* context) {
   setDirty(false);
 }
 
-void CTextEdit::mouse(CDrawContext* context, CPoint& /*where*/, long buttons) {
+void CTextEdit::mouse(CDrawContext* /*context*/, CPoint& /*where*/, long buttons) {
   if (!bMouseEnabled) return;
-  if (buttons == -1) buttons = context->getMouseButtons();
   if (!(buttons & kLButton)) return;
   if (editing) return;
   if (pParentFrame)
@@ -116,7 +115,7 @@ void CTextEdit::finishEdit(bool accept) {
   if (accept) {
     setText(editText.c_str());
     if (listener) {
-      CDrawContext context(pParentFrame, nullptr);
+      CDrawContext context(nullptr);
       listener->valueChanged(&context, this);
     }
   }

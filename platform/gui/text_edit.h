@@ -35,7 +35,7 @@ class CTextEdit : public CControl {
   const std::string& getEditText() const { return editText; }
 
   void draw(CDrawContext* context) override;
-  void mouse(CDrawContext* context, CPoint& where, long buttons = -1) override;
+  void mouse(CDrawContext* context, CPoint& where, long buttons) override;
   bool onKeyDown(VstKeyCode& key) override;
   void takeFocus() override;
   void looseFocus() override;

@@ -17,9 +17,9 @@ class CView : public CReferenceCounter {
   explicit CView(const CRect& size);
 
   virtual void draw(CDrawContext* context);
-  // A press: `buttons` carries the button and modifier flags (kLButton ...); -1
-  // asks the context for them.
-  virtual void mouse(CDrawContext* context, CPoint& where, long buttons = -1);
+  // A press: `buttons` carries the button and modifier flags held (kLButton ...),
+  // as the window system reported them with the event.
+  virtual void mouse(CDrawContext* context, CPoint& where, long buttons);
   // After a press, the frame sends the view every move and the release, also
   // outside its rectangle, until all buttons are up (mouse capture).
   virtual void onMouseMoved(CDrawContext* context, CPoint& where, long buttons);

@@ -16,9 +16,10 @@ void setColour(cairo_t* cr, Rgb c, double alpha) { cairo_set_source_rgba(cr, c.r
 
 namespace {
 
-// The lettering comes from these files (Debian's fonts-liberation2), so the
-// pictures do not depend on the machine's font configuration.
-constexpr const char* kFontFolder = "/usr/share/fonts/truetype/liberation2/";
+// The lettering comes from these files (Debian's fonts-liberation2; the build
+// finds their folder), so the pictures do not depend on the machine's font
+// configuration.
+constexpr const char* kFontFolder = QV_FONT_DIR;
 
 struct FaceFile {
   Face face;

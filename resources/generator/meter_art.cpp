@@ -6,12 +6,15 @@
 
 #include "resources/generator/artwork.h"
 #include "resources/generator/drawing.h"
+#include "resources/panel_layout.h"
 
 namespace qv::artwork {
 
 namespace {
 
-constexpr double kPivotX = 50.0, kPivotY = 89.0;  // face coordinates (panel 200, 155)
+// The needle's pivot in face coordinates.
+constexpr double kPivotX = layout::kNeedlePivot.left - layout::kMeterFaceSpot.left;
+constexpr double kPivotY = layout::kNeedlePivot.top - layout::kMeterFaceSpot.top;
 
 // Needle angle in radians for a gain reduction in dB (0 or negative).
 double needleAngle(double dB) {

@@ -12,13 +12,14 @@ namespace qv::artwork {
 
 namespace {
 
-// Runs a painter for one frame at a spot of the panel.
-void placeFrame(cairo_t* cr, Painter paint, Spot spot, int width, int height, int frame, int frameCount) {
+// Runs the painter of bitmap `id` for one of its frames at a spot of the panel.
+void placeFrame(cairo_t* cr, Painter paint, Spot spot, int id, int frame) {
+  const resources::BitmapEntry* bitmap = resources::findBitmapEntry(id);
   cairo_save(cr);
   cairo_translate(cr, spot.left, spot.top);
-  cairo_rectangle(cr, 0, 0, width, height);
+  cairo_rectangle(cr, 0, 0, bitmap->width, resources::frameHeightOf(id));
   cairo_clip(cr);
-  paint(cr, frame, frameCount);
+  paint(cr, frame, bitmap->frames);
   cairo_restore(cr);
 }
 
@@ -115,16 +116,16 @@ void drawPanelBackground(cairo_t* cr, int, int) {
     screw(cr, s.left, s.top, 4.5, 35.0 + s.left * 0.37 + s.top * 0.21);
   title(cr);
   meterBezel(cr);
-  placeFrame(cr, drawMeterFace, kMeterFaceSpot, 100, 43, 0, 1);
+  placeFrame(cr, drawMeterFace, kMeterFaceSpot, resources::kMeterFace, 0);
   setFont(cr, Face::SansBold, 7.0);
   setColour(cr, kEngraving);
   trackedText(cr, 200, 123, "OPTO COMPRESSOR", 1.6);
 
-  placeFrame(cr, drawRatioSwitch, kRatioSpot, 70, 70, 3, 7);
-  placeFrame(cr, drawProcessLever, kProcessSpot, 106, 78, 1, 3);
-  placeFrame(cr, drawTimeKnob, kTimeSpot, 114, 114, 10, 21);
-  placeFrame(cr, drawCompressionKnob, kCompressionSpot, 114, 114, 20, 41);
-  placeFrame(cr, drawOutputKnob, kOutputSpot, 114, 114, 0, 61);
+  placeFrame(cr, drawRatioSwitch, kRatioSpot, resources::kRatioSwitch, 3);
+  placeFrame(cr, drawProcessLever, kProcessSpot, resources::kProcessSwitch, 1);
+  placeFrame(cr, drawTimeKnob, kTimeSpot, resources::kTimeKnob, 10);
+  placeFrame(cr, drawCompressionKnob, kCompressionSpot, resources::kCompressionKnob, 20);
+  placeFrame(cr, drawOutputKnob, kOutputSpot, resources::kOutputKnob, 0);
 
   label(cr, kRatioSpot.left + 35, 133, "Ratio");
   label(cr, kProcessSpot.left + 53, 133, "Process");
@@ -140,15 +141,15 @@ void drawPanelBackground(cairo_t* cr, int, int) {
   centredText(cr, 320.5, 285, "A");
   centredText(cr, 320.5, 301, "B");
   nameField(cr);
-  placeFrame(cr, drawSavePreset, kSavePresetSpot, 12, 14, 0, 4);
-  placeFrame(cr, drawLoadPreset, kLoadPresetSpot, 12, 14, 0, 4);
-  placeFrame(cr, drawSaveBank, kSaveBankSpot, 12, 14, 0, 4);
-  placeFrame(cr, drawLoadBank, kLoadBankSpot, 12, 14, 0, 4);
-  placeFrame(cr, drawStoreA, kStoreASpot, 12, 14, 0, 4);
-  placeFrame(cr, drawRecallA, kRecallASpot, 12, 14, 0, 4);
-  placeFrame(cr, drawStoreB, kStoreBSpot, 12, 14, 0, 4);
-  placeFrame(cr, drawRecallB, kRecallBSpot, 12, 14, 0, 4);
-  placeFrame(cr, drawProgramArrows, kArrowsSpot, 31, 14, 0, 5);
+  placeFrame(cr, drawSavePreset, kSavePresetSpot, resources::kSavePreset, 0);
+  placeFrame(cr, drawLoadPreset, kLoadPresetSpot, resources::kLoadPreset, 0);
+  placeFrame(cr, drawSaveBank, kSaveBankSpot, resources::kSaveBank, 0);
+  placeFrame(cr, drawLoadBank, kLoadBankSpot, resources::kLoadBank, 0);
+  placeFrame(cr, drawStoreA, kStoreASpot, resources::kStoreA, 0);
+  placeFrame(cr, drawRecallA, kRecallASpot, resources::kRecallA, 0);
+  placeFrame(cr, drawStoreB, kStoreBSpot, resources::kStoreB, 0);
+  placeFrame(cr, drawRecallB, kRecallBSpot, resources::kRecallB, 0);
+  placeFrame(cr, drawProgramArrows, kArrowsSpot, resources::kProgramArrows, 0);
 }
 
 void drawMeterOverlay(cairo_t* cr, int, int) {

@@ -4,9 +4,11 @@
 
 #include <cairo.h>
 
-#include "resources/generator/panel_layout.h"
+#include "resources/panel_layout.h"
 
 namespace qv::artwork {
+
+using namespace qv::layout;  // the painters place their pictures by the panel layout
 
 // Paints the plate so that the current origin is panel point `at` (the top-left
 // of the picture being drawn).

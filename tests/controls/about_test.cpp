@@ -112,7 +112,7 @@ TEST_F(AboutTest, VersionLineIsDrawnInItsRectangle) {
   panel->click(200, 30);
   // The same line drawn on its own over the picture colour.
   PixelSurface expected(400, 276, kAboutPicture);
-  CDrawContext context(nullptr, &expected);
+  CDrawContext context(&expected);
   context.setFont(kNormalFont);
   context.setFontColor(CColor{200, 200, 200, 255});
   context.drawString("v. 1.1.2", CRect(299, 70, 340, 81), false, kLeftText);
@@ -133,7 +133,7 @@ TEST_F(AboutTest, VersionLineIsDrawnInItsRectangle) {
 TEST_F(AboutTest, StaysClosedWhenAnotherModalViewShows) {
   auto* other = new CountingView(CRect(0, 0, 10, 10), kBlueCColor);
   ASSERT_TRUE(panel->frame()->setModalView(other));
-  auto context = CDrawContext(panel->frame(), nullptr);
+  CDrawContext context(nullptr);
   CPoint where(200, 30);
   about->mouse(&context, where, kLButton);
   EXPECT_FLOAT_EQ(about->getValue(), 0.0f);

@@ -98,6 +98,23 @@ INSTANTIATE_TEST_SUITE_P(
                       DragCase{0.2f, kLButton, 100, 50, 0.2f}   // right and down cancel out
                       ));
 
+// The window system's queue lags the pointer: when the frame handles an event the
+// live pointer and buttons may already be elsewhere. The knob goes by the events.
+TEST_F(KnobTest, TheDragFollowsTheEventsWhereverTheLivePointerIs) {
+  knob->setValue(0.0f);
+  panel()->update();
+  HeadlessWindow* window = panel()->window();
+  window->mousePosition = CPoint(5, 300);
+  window->buttons = 0;
+  CFrame* frame = panel()->frame();
+  frame->platformOnMouseDown(CPoint(200, 200), kLButton | kShift, false);
+  frame->platformOnMouseMoved(CPoint(200, 100), kLButton | kShift);  // up 100, counted twice: d = 200
+  frame->platformOnMouseUp(CPoint(200, 100), 0);
+  EXPECT_NEAR(knob->getValue(), 0.1f, 1e-5);  // fine mode: 2000 px for the range at drag scale 0.5
+  EXPECT_EQ(begins(), 1u);
+  EXPECT_EQ(ends(), 1u);
+}
+
 TEST_F(KnobTest, EveryChangeDuringTheDragIsReported) {
   knob->setValue(0.0f);
   panel()->update();

@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(Columns, RockerPress,
 
 TEST_F(PresetBarTest, RockerRightEdgeCountsAsTheRightHalf) {
   // The frame never delivers h = 300 (outside the rectangle); the handler includes it.
-  auto context = CDrawContext(panel->frame(), nullptr);
+  CDrawContext context(nullptr);
   CPoint edge(300, 299);
   rocker->mouse(&context, edge, kLButton);
   ASSERT_EQ(listener.count(ListenerCall::kStep), 1);
@@ -204,7 +204,7 @@ TEST_F(PresetBarTest, FileButtonWhoseDialogTookTheReleaseComesBackAtOnce) {
   // The press arrives, but by the time the operation returns the button is up
   // and no release will come.
   panel->window()->buttons = 0;
-  panel->frame()->onMouseDown(CPoint(125, 285), kLButton, false);
+  panel->frame()->platformOnMouseDown(CPoint(125, 285), kLButton, false);
   EXPECT_FLOAT_EQ(button->getValue(), 0.0f);
   // The next click works as usual.
   panel->click(125, 285);

@@ -16,7 +16,7 @@
 #include "platform/gui/bitmap.h"
 #include "platform/gui/switches.h"
 #include "platform/gui/text_edit.h"
-#include "tests/editor/editor_fixture.h"
+#include "tests/support/editor_fixture.h"
 
 namespace {
 
@@ -45,17 +45,11 @@ long shownFrame(const PixelSurface& panel, const CRect& area, int bitmapId, long
 
 TEST_F(EditorFixture, RectangleIsThePanelSizeBeforeTheFirstOpen) {
   EXPECT_TRUE(effect->getAeffect()->flags & effFlagsHasEditor);
-  ERect* r = nullptr;
-  ASSERT_EQ(host.dispatch(effEditGetRect, 0, 0, &r), 1);
-  ASSERT_NE(r, nullptr);
-  EXPECT_EQ(r->top, 0);
-  EXPECT_EQ(r->left, 0);
-  EXPECT_EQ(r->bottom, 309);
-  EXPECT_EQ(r->right, 400);
+  EXPECT_TRUE(reportsThePanelRectangle());
 }
 
 TEST_F(EditorFixture, OpenWithoutAParentFailsAndBuildsNothing) {
-  EXPECT_EQ(host.dispatch(effEditOpen, 0, 0, nullptr), 0);
+  EXPECT_FALSE(openIn(nullptr));
   EXPECT_EQ(frame(), nullptr);
   EXPECT_EQ(editor()->getMeter(), nullptr);
   idle();  // nothing to do, nothing to fail

@@ -15,6 +15,7 @@
 #include "platform/gui/text_edit.h"
 #include "platform/gui/switches.h"
 #include "controls/anim_knob3.h"
+#include "editor/editor_factory.h"
 #include "plugin/vezi_vaze.h"
 
 namespace {
@@ -33,7 +34,7 @@ constexpr int kFrames = 64;
 constexpr int kAutomatedPerBlock = 64;
 
 TEST(PanelThreads, OpenIdleCloseAgainstAutomationProgramChangesAndRenames) {
-  auto* effect = new VeziVaze(threadSafeHost);
+  auto* effect = new VeziVaze(threadSafeHost, createEditor);
   AEffect* record = effect->getAeffect();
   record->dispatcher(record, effSetSampleRate, 0, 0, nullptr, 44100.0f);
   record->dispatcher(record, effSetBlockSize, 0, kFrames, nullptr, 0.0f);

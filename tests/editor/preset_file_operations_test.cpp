@@ -12,7 +12,7 @@
 #include <limits>
 #include <map>
 
-#include "editor/preset_file_format.h"
+#include "presets/preset_file_format.h"
 #include "platform/system/dialogs.h"
 #include "platform/system/files.h"
 #include "plugin/vezi_vaze.h"

@@ -23,7 +23,9 @@
 #include "platform/gui/text_edit.h"
 #include "platform/system/dialogs.h"
 #include "platform/system/files.h"
-#include "tests/editor/editor_fixture.h"
+#include "resources/bitmap_catalog.h"
+#include "resources/panel_layout.h"
+#include "tests/support/editor_fixture.h"
 #include "tests/support/gui_driver.h"
 #include "platform/gui/headless/png_writer.h"
 
@@ -32,19 +34,27 @@ namespace {
 namespace fs = std::filesystem;
 using qvtest::EditorFixture;
 
-// Centres of the bar's controls on the 400 x 309 panel.
-const CPoint kNameField(194, 292);
-const CPoint kMenu(259, 292);
-const CPoint kLeftArrow(276, 292);
-const CPoint kRightArrow(293, 292);
-const CPoint kLoadBank(125, 301);
-const CPoint kSaveBank(61, 301);
-const CPoint kLoadPreset(125, 285);
-const CPoint kSavePreset(61, 285);
-const CPoint kRecallA(333, 285);
-const CPoint kRecallB(333, 301);
-const CPoint kStoreA(308, 285);
-const CPoint kStoreB(308, 301);
+// Centres of the bar's controls, from the panel layout the editor builds from.
+CPoint centreOf(int bitmap, qv::layout::Spot spot) {
+  const auto* entry = qv::resources::findBitmapEntry(bitmap);
+  return CPoint(spot.left + entry->width / 2, spot.top + qv::resources::frameHeightOf(bitmap) / 2);
+}
+using namespace qv::layout;
+namespace ids = qv::resources;
+const CPoint kNameField((kNameLeft + kNameRight) / 2, (kNameTop + kNameBottom) / 2);
+const CPoint kMenu((kMenuLeft + kMenuRight) / 2, (kMenuTop + kMenuBottom) / 2);
+const CPoint kArrows = centreOf(ids::kProgramArrows, kArrowsSpot);
+const long kArrowQuarter = ids::findBitmapEntry(ids::kProgramArrows)->width / 4;
+const CPoint kLeftArrow(kArrowsSpot.left + kArrowQuarter, kArrows.v);
+const CPoint kRightArrow(kArrowsSpot.left + ids::findBitmapEntry(ids::kProgramArrows)->width - kArrowQuarter, kArrows.v);
+const CPoint kLoadBank = centreOf(ids::kLoadBank, kLoadBankSpot);
+const CPoint kSaveBank = centreOf(ids::kSaveBank, kSaveBankSpot);
+const CPoint kLoadPreset = centreOf(ids::kLoadPreset, kLoadPresetSpot);
+const CPoint kSavePreset = centreOf(ids::kSavePreset, kSavePresetSpot);
+const CPoint kRecallA = centreOf(ids::kRecallA, kRecallASpot);
+const CPoint kRecallB = centreOf(ids::kRecallB, kRecallBSpot);
+const CPoint kStoreA = centreOf(ids::kStoreA, kStoreASpot);
+const CPoint kStoreB = centreOf(ids::kStoreB, kStoreBSpot);
 
 std::string entry(COptionMenu* menu, long index) {
   char text[COptionMenu::kMaxEntryLength + 1] = {};
@@ -426,7 +436,7 @@ TEST_F(PresetBarWithoutDesktopTools, FileButtonsShowTheMissingChooserInThePanel)
     EXPECT_EQ(message->getCaption(), "Error...");
     EXPECT_NE(message->getText().find("zenity or kdialog"), std::string::npos) << message->getText();
     const CRect box = message->getViewSize();
-    EXPECT_TRUE(box.left >= 0 && box.top >= 0 && box.right <= 400 && box.bottom <= 309) << "box off the panel";
+    EXPECT_TRUE(box.left >= 0 && box.top >= 0 && box.right <= kPanelWidth && box.bottom <= kPanelHeight) << "box off the panel";
     if (&c == &cases[0]) {
       idle();  // draws the message; kept as a render to look at
       EXPECT_TRUE(qv::gui::writePng(frame()->getSurface(), qvtest::renderPath("panel_message")));

@@ -248,8 +248,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, KernelEquivalence, testing::ValuesIn(allParams()
                                   (info.param.path == KernelPath::Avx2 ? "_Avx2" : "_Sse2");
                          });
 
-// Absurdly large finite samples in every mode and precision: nothing overflows into
-// inf or NaN, neither in the output nor in the state that later blocks start from.
+// Absurdly large finite samples in every mode and precision: Off hands them on
+// unchanged; Clear and Valve overflow into neither inf nor NaN, in the output or
+// in the state that later blocks start from.
 template <typename T>
 void hugeSamplesStayFinite(float process, KernelPath path) {
   CompressorEngine e;
@@ -266,14 +267,19 @@ void hugeSamplesStayFinite(float process, KernelPath path) {
     l[i] = (i % 2 ? big : -big) * T(i % 3 ? 1 : 0.5);
     r[i] = i % 5 ? -big : big;
   }
+  const std::vector<T> inL = l, inR = r;
   e.process(l.data(), r.data(), l.data(), r.data(), static_cast<int>(l.size()));
   std::vector<T> quiet(4096, T(0.25)), quietR(4096, T(-0.25));
   e.process(quiet.data(), quietR.data(), quiet.data(), quietR.data(), static_cast<int>(quiet.size()));
-  if (process > 0.0f) {
+  if (qv::processModeFrom(process) == qv::kProcessOff) {
+    EXPECT_EQ(l, inL);
+    EXPECT_EQ(r, inR);
+    for (T v : quiet) ASSERT_EQ(v, T(0.25));
+  } else {
     for (T v : l) ASSERT_TRUE(std::isfinite(v));
     for (T v : r) ASSERT_TRUE(std::isfinite(v));
+    for (T v : quiet) ASSERT_TRUE(std::isfinite(v));
   }
-  for (T v : quiet) ASSERT_TRUE(std::isfinite(v));
   EXPECT_TRUE(std::isfinite(e.getEnvelope()));
   EXPECT_TRUE(std::isfinite(e.getMeterGain()));
   EXPECT_TRUE(std::isfinite(e.getEnvelopeFilter().getLastOutput()));
@@ -282,7 +288,7 @@ void hugeSamplesStayFinite(float process, KernelPath path) {
 TEST(KernelLimits, HugeFiniteSamplesLeaveOutputAndStateFinite) {
   for (KernelPath path : {KernelPath::Sse2, KernelPath::Avx2}) {
     if (!qv::kernelPathAvailable(path)) continue;
-    for (float process : {0.5f, 1.0f}) {
+    for (float process : {0.0f, 0.5f, 1.0f}) {  // Off, Clear, Valve
       SCOPED_TRACE(testing::Message() << "path " << static_cast<int>(path) << " process " << process);
       hugeSamplesStayFinite<float>(process, path);
       hugeSamplesStayFinite<double>(process, path);

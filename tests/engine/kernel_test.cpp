@@ -127,9 +127,11 @@ TEST(Kernel, SmallSignalsPassAtOutputGainTimesRestingGain) {
   }
 }
 
-// Gain of each sample, out / in, where the input is far enough from zero.
+// Gain of each sample, out / in, where the input is far enough from zero, and the
+// peaks of input and output.
 struct GainTrace {
   std::vector<double> gain;  // NaN where not measurable
+  double inputPeak = 0.0, outputPeak = 0.0;
 };
 
 GainTrace traceGain(CompressorEngine& e, const std::vector<double>& in) {
@@ -137,10 +139,11 @@ GainTrace traceGain(CompressorEngine& e, const std::vector<double>& in) {
   run(e, l, r);
   GainTrace t;
   t.gain.resize(in.size(), std::numeric_limits<double>::quiet_NaN());
-  double peak = 0.0;
-  for (double x : in) peak = std::max(peak, std::abs(x));
-  for (size_t i = 0; i < in.size(); ++i)
+  for (size_t i = 0; i < in.size(); ++i) {
+    t.inputPeak = std::max(t.inputPeak, std::abs(in[i]));
+    t.outputPeak = std::max(t.outputPeak, std::abs(l[i]));
     if (std::abs(in[i]) > 1e-6) t.gain[i] = l[i] / in[i];
+  }
   return t;
 }
 
@@ -175,6 +178,16 @@ Speeds measureSpeeds(float time) {
     in[i] = level * std::sin(2.0 * 3.141592653589793 * 1000.0 * i / fs);
   }
   const GainTrace t = traceGain(e, in);
+  // At Output 0 dB the compressor only takes gain away: no sample leaves louder
+  // than the resting gain at 4:1 (0.999535) lets it, not even as the burst starts
+  // or after it, while the gain returns.
+  constexpr double kRestingGain = 0.99954;
+  EXPECT_GT(t.inputPeak, 0.49);
+  EXPECT_LE(t.outputPeak, t.inputPeak * kRestingGain);
+  size_t loudest = 0;
+  for (size_t i = 0; i < t.gain.size(); ++i)
+    if (!std::isnan(t.gain[i]) && !(t.gain[i] <= t.gain[loudest])) loudest = i;
+  EXPECT_LE(t.gain[loudest], kRestingGain) << "sample " << loudest;
   auto mean = [&](int from, int to) {
     double sum = 0.0;
     int n = 0;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <string>
 
@@ -104,6 +105,48 @@ TEST(ParameterNames, TableNamesAndSpares) {
   const char* expected[qv::kNumParameters] = {"Process", " ", "Ratio", " ", "Time", "Compression",
                                              "Output",  " ", " ",     " ", " ",    " "};
   for (int i = 0; i < qv::kNumParameters; ++i) EXPECT_STREQ(qv::kParameterTable[i].name, expected[i]) << i;
+}
+
+// What an edition with unit-carrying controls publishes must be what the host's
+// display shows: at every step k of a parameter, the real value (linear between
+// the row's ends, the ratio itself for Ratio) reads as the display text's number.
+TEST(ParameterTable, RealUnitsAgreeWithTheDisplayAtEveryStep) {
+  for (const qv::ParameterInfo& p : qv::kParameterTable) {
+    qv::CompressorEngine engine;
+    char text[32] = {};
+    if (p.display == qv::DisplayKind::Blank) {
+      engine.setParameter(p.index, 0.7f);
+      engine.getParameterDisplay(p.index, text);
+      EXPECT_STREQ(text, " ") << p.index;
+      continue;
+    }
+    for (int k = 0; k <= p.steps; ++k) {
+      engine.setParameter(p.index, static_cast<float>(k) / static_cast<float>(p.steps));
+      engine.getParameterDisplay(p.index, text);
+      const double real = p.display == qv::DisplayKind::RatioText
+                              ? qv::kRatioValues[k]
+                              : p.minimum + k * (double(p.maximum) - p.minimum) / p.steps;
+      if (p.display == qv::DisplayKind::ProcessMode) {
+        EXPECT_STREQ(text, qv::processModeText(static_cast<int>(real))) << "step " << k;
+      } else {
+        EXPECT_NEAR(std::strtod(text, nullptr), real, 1e-6) << p.name << " step " << k << " shows " << text;
+      }
+    }
+  }
+}
+
+// A new program, as the program store makes it, runs Valve at 1.2:1 with Time and
+// Compression in the middle and no make-up gain.
+TEST(ParameterTable, NewProgramValuesShowTheIntendedSettings) {
+  const char* const expected[qv::kNumParameters] = {"Valve", " ", "1.2:1", " ", "5.00", "5.00", "0.00",
+                                                    " ",     " ", " ",     " ", " "};
+  qv::CompressorEngine engine;
+  for (const qv::ParameterInfo& p : qv::kParameterTable) engine.setParameter(p.index, p.defaultValue);
+  for (int i = 0; i < qv::kNumParameters; ++i) {
+    char text[32] = {};
+    engine.getParameterDisplay(i, text);
+    EXPECT_STREQ(text, expected[i]) << i;
+  }
 }
 
 }  // namespace

@@ -1,8 +1,6 @@
-#include "engine/ratio_curves.h"
+#include "tests/support/readable_curves.h"
 
 #include <gtest/gtest.h>
-
-#include "engine/valve_stage.h"
 
 namespace {
 
@@ -16,20 +14,20 @@ TEST(RatioCurves, ReferenceValues) {
   };
   for (int curve = 0; curve < 7; ++curve)
     for (int j = 0; j < 4; ++j)
-      EXPECT_NEAR(qv::ratioCurve(curve, levels[j]), expected[curve][j], 5e-7) << "curve " << curve << " L " << levels[j];
+      EXPECT_NEAR(qvtest::ratioCurve(curve, levels[j]), expected[curve][j], 5e-7) << "curve " << curve << " L " << levels[j];
 }
 
 TEST(RatioCurves, HigherRatiosCompressLoudLevelsHarder) {
   for (int curve = 1; curve < 7; ++curve)
-    EXPECT_LT(qv::ratioCurve(curve, 10.0), qv::ratioCurve(curve - 1, 10.0)) << curve;
+    EXPECT_LT(qvtest::ratioCurve(curve, 10.0), qvtest::ratioCurve(curve - 1, 10.0)) << curve;
 }
 
 TEST(ValveStage, UnityGainForSmallSignals) {
   for (int r = 0; r < 7; ++r) {
     const qv::ValveConstants& c = qv::kValveTable[r];
     EXPECT_NEAR(c.ceiling * c.slope, 1.0, 1e-8) << r;
-    EXPECT_NEAR(qv::valveStage(1e-6, c), 1e-6, 1e-12) << r;
-    EXPECT_NEAR(qv::valveStage(-1e-6, c), -1e-6, 1e-12) << r;
+    EXPECT_NEAR(qvtest::valveStage(1e-6, c), 1e-6, 1e-12) << r;
+    EXPECT_NEAR(qvtest::valveStage(-1e-6, c), -1e-6, 1e-12) << r;
   }
 }
 
@@ -37,11 +35,11 @@ TEST(ValveStage, HalfWavesSaturateDifferently) {
   for (int r = 0; r < 7; ++r) {
     const qv::ValveConstants& c = qv::kValveTable[r];
     const double y = 1.0 / c.slope;  // slope * |y| = 1
-    EXPECT_NEAR(qv::valveStage(y, c) / c.ceiling, 0.785398, 1e-6) << r;
-    EXPECT_NEAR(qv::valveStage(-y, c) / c.ceiling, -0.883, 1e-3) << r;
+    EXPECT_NEAR(qvtest::valveStage(y, c) / c.ceiling, 0.785398, 1e-6) << r;
+    EXPECT_NEAR(qvtest::valveStage(-y, c) / c.ceiling, -0.883, 1e-3) << r;
     // Limits: ceiling * pi/2 above, ceiling / 0.64 below.
-    EXPECT_NEAR(qv::valveStage(1e9, c), c.ceiling * 1.5707963, 1e-4 * c.ceiling) << r;
-    EXPECT_NEAR(qv::valveStage(-1e9, c), -c.ceiling / 0.64, 1e-9) << r;
+    EXPECT_NEAR(qvtest::valveStage(1e9, c), c.ceiling * 1.5707963, 1e-4 * c.ceiling) << r;
+    EXPECT_NEAR(qvtest::valveStage(-1e9, c), -c.ceiling / 0.64, 1e-9) << r;
   }
 }
 

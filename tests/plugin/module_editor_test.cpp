@@ -6,42 +6,33 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "tests/support/vst_host.h"
+#include "tests/support/editor_fixture.h"
 
 namespace {
 
-using qvtest::TestHost;
-
-class ModuleEditor : public testing::Test {
+class ModuleEditor : public qvtest::HostedEditor {
  protected:
   void SetUp() override {
     ASSERT_TRUE(host.loadModule(QV_PLUGIN_PATH)) << QV_PLUGIN_PATH;
     ASSERT_NE(host.instantiate(), nullptr);
   }
-  TestHost host;
 };
 
 TEST_F(ModuleEditor, ReportsItsPanelOfFourHundredBy309) {
   EXPECT_TRUE(host.effect()->flags & effFlagsHasEditor);
-  ERect* r = nullptr;
-  ASSERT_EQ(host.dispatch(effEditGetRect, 0, 0, &r), 1);
-  ASSERT_NE(r, nullptr);
-  EXPECT_EQ(r->top, 0);
-  EXPECT_EQ(r->left, 0);
-  EXPECT_EQ(r->bottom, 309);
-  EXPECT_EQ(r->right, 400);
-  EXPECT_EQ(host.dispatch(effEditOpen, 0, 0, nullptr), 0) << "no parent window";
-  host.dispatch(effEditIdle);
-  host.dispatch(effEditClose);
+  EXPECT_TRUE(reportsThePanelRectangle());
+  EXPECT_FALSE(openIn(nullptr)) << "no parent window";
+  idle();
+  close();
 }
 
 #if !defined(_WIN32)
 TEST_F(ModuleEditor, WithoutADisplayOnlyTheOpenFails) {
   // The module is already loaded and instantiated here: neither needed a display.
   unsetenv("DISPLAY");
-  EXPECT_EQ(host.dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(uintptr_t(0x3a00007))), 0);
-  host.dispatch(effEditIdle);
-  host.dispatch(effEditClose);
+  EXPECT_FALSE(openIn(reinterpret_cast<void*>(uintptr_t(0x3a00007))));
+  idle();
+  close();
   // The effect goes on working without its panel.
   host.effect()->setParameter(host.effect(), 5, 0.25f);
   float in[64] = {0.5f}, out[64] = {};
@@ -51,7 +42,7 @@ TEST_F(ModuleEditor, WithoutADisplayOnlyTheOpenFails) {
   host.effect()->processReplacing(host.effect(), inputs, outputs, 64);
   EXPECT_FLOAT_EQ(host.effect()->getParameter(host.effect(), 5), 0.25f);
   // A second try still fails cleanly.
-  EXPECT_EQ(host.dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(uintptr_t(0x3a00007))), 0);
+  EXPECT_FALSE(openIn(reinterpret_cast<void*>(uintptr_t(0x3a00007))));
 }
 #endif
 

@@ -1,6 +1,7 @@
 // The factory bank as the host and the panel see it after selection.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "plugin/vezi_vaze.h"
@@ -50,6 +51,17 @@ const Row kBank[33] = {
     {"Bus Comp 3", "Valve", "2:1", "1.50", "6.25", "2.50"},
 };
 
+// The program name as the host reads it: into a buffer of its own that holds
+// whatever was there before (not zeroes), so the name is what the effect wrote up
+// to its terminator. Empty when no terminator came within the host's 24 bytes.
+std::string programNameAsTheHostReadsIt(qvtest::TestHost& host) {
+  char buffer[64];
+  std::memset(buffer, 'x', sizeof buffer);
+  host.dispatch(effGetProgramName, 0, 0, buffer);
+  const void* end = std::memchr(buffer, '\0', kVstMaxProgNameLen);
+  return end ? std::string(buffer, static_cast<size_t>(static_cast<const char*>(end) - buffer)) : std::string();
+}
+
 class FactoryBank : public testing::TestWithParam<int> {};
 
 TEST_P(FactoryBank, SelectingShowsTheProgramsSettings) {
@@ -61,14 +73,15 @@ TEST_P(FactoryBank, SelectingShowsTheProgramsSettings) {
 
   effect->selectProgram(k);
   const Row& row = kBank[k];
-  EXPECT_EQ(host.dispatchString(effGetProgramName), row.name);
+  const std::string name = programNameAsTheHostReadsIt(host);
+  EXPECT_EQ(name, row.name);
+  EXPECT_LE(name.size(), 20u);
   EXPECT_EQ(host.dispatchString(effGetParamDisplay, 0), row.process);
   EXPECT_EQ(host.dispatchString(effGetParamDisplay, 2), row.ratio);
   EXPECT_EQ(host.dispatchString(effGetParamDisplay, 4), row.time);
   EXPECT_EQ(host.dispatchString(effGetParamDisplay, 5), row.compression);
   EXPECT_EQ(host.dispatchString(effGetParamDisplay, 6), row.output);
   for (int spare : {1, 3, 7, 8, 9, 10, 11}) EXPECT_EQ(effect->getParameter(spare), 0.0f) << spare;
-  EXPECT_LE(std::string(row.name).size(), 20u);
   host.closeEffect();
 }
 

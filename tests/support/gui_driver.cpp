@@ -110,19 +110,19 @@ HeadlessPanel::~HeadlessPanel() { delete frame_; }
 void HeadlessPanel::press(long h, long v, long buttons, bool doubleClick) {
   window_->mousePosition = CPoint(h, v);
   window_->buttons = buttons;
-  frame_->onMouseDown(CPoint(h, v), buttons, doubleClick);
+  frame_->platformOnMouseDown(CPoint(h, v), buttons, doubleClick);
 }
 
 void HeadlessPanel::move(long h, long v, long buttons) {
   window_->mousePosition = CPoint(h, v);
   window_->buttons = buttons;
-  frame_->onMouseMoved(CPoint(h, v), buttons);
+  frame_->platformOnMouseMoved(CPoint(h, v), buttons);
 }
 
 void HeadlessPanel::release(long h, long v, long buttons) {
   window_->mousePosition = CPoint(h, v);
   window_->buttons = buttons;
-  frame_->onMouseUp(CPoint(h, v), buttons);
+  frame_->platformOnMouseUp(CPoint(h, v), buttons);
 }
 
 void HeadlessPanel::click(long h, long v, long buttons, bool doubleClick) {
@@ -137,7 +137,7 @@ void HeadlessPanel::hover(long h, long v) {
 
 bool HeadlessPanel::key(unsigned char virt, int character) {
   VstKeyCode code{character, virt, 0};
-  return frame_->onKeyDown(code);
+  return frame_->platformOnKeyDown(code);
 }
 
 void HeadlessPanel::typeText(const std::string& text) {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/preset_system_listener.h"
+#include "controls/preset_system_listener.h"
 #include "platform/gui/bitmap.h"
 #include "platform/gui/frame.h"
 #include "platform/gui/aeffguieditor.h"

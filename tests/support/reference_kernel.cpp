@@ -4,8 +4,8 @@
 #include <initializer_list>
 
 #include "engine/kernel.h"
-#include "engine/ratio_curves.h"
-#include "engine/valve_stage.h"
+#include "engine/valve_constants.h"
+#include "tests/support/readable_curves.h"
 
 namespace qvtest {
 
@@ -160,14 +160,14 @@ void ReferenceCompressor::compress(const Sample* inL, const Sample* inR, Sample*
     const double L = std::sqrt(envelope);
     int curve = ratioIndex;
     if (curve < 0) curve = 0;
-    const double g = qv::ratioCurve(curve, L);
+    const double g = ratioCurve(curve, L);
     gain = meterSmoother.tick(g);
 
     double yL = g * xL;
     double yR = g * xR;
     if (processMode == kProcessValve) {
-      yL = qv::valveStage(yL, valve);
-      yR = qv::valveStage(yR, valve);
+      yL = valveStage(yL, valve);
+      yR = valveStage(yR, valve);
     }
 
     outL[i] = static_cast<Sample>(outputGain * (inverseDrive * yL));

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/preset_file_format.h"
+#include "presets/preset_file_format.h"
 #include "platform/system/memory_settings_store.h"
 #include "platform/vst/aeffect.h"
 

@@ -13,7 +13,7 @@ namespace qvrender {
 namespace {
 
 // A panel control: either a switch with named positions, or a knob showing
-// 0 .. maxShown in (frames - 1) equal steps.
+// 0 .. maxShown in (frames - 1) equal steps, as the parameter table gives them.
 struct PanelControl {
   const char* name;
   int index;
@@ -21,13 +21,14 @@ struct PanelControl {
   double maxShown;  // 0 for switches
 };
 
-//                          name           index            frames  shown range
+constexpr PanelControl controlOf(qv::ParameterIndex index) {
+  const qv::ParameterInfo& p = qv::kParameterTable[index];
+  return {p.name, index, p.steps + 1, p.display == qv::DisplayKind::Number ? double(p.maximum) : 0.0};
+}
+
 constexpr PanelControl kControls[] = {
-    {"Process", qv::kProcess, 3, 0.0},
-    {"Ratio", qv::kRatio, qv::kNumRatios, 0.0},
-    {"Time", qv::kTime, 21, 10.0},
-    {"Compression", qv::kCompression, 41, 10.0},
-    {"Output", qv::kOutput, 61, 30.0},
+    controlOf(qv::kProcess), controlOf(qv::kRatio), controlOf(qv::kTime), controlOf(qv::kCompression),
+    controlOf(qv::kOutput),
 };
 
 // Frame k of a control with n frames, as the editor sends it: k / (n - 1) as a float.
@@ -42,9 +43,9 @@ std::string trimmed(const std::string& s) {
 
 bool parseProcess(const std::string& value, ParameterSetting& setting, std::string& error) {
   // Positions 0 Off, 1 Clear, 2 Valve; the parameter is position / 2.
-  for (int mode = 0; mode < 3; ++mode) {
+  for (int mode = 0; mode < controlOf(qv::kProcess).frames; ++mode) {
     if (strcasecmp(value.c_str(), qv::processModeText(mode)) == 0) {
-      setting.normalised = gridValue(mode, 3);
+      setting.normalised = gridValue(mode, controlOf(qv::kProcess).frames);
       return true;
     }
   }

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/preset_file_format.h"
+#include "presets/preset_file_format.h"
 
 namespace qvrender {
 

@@ -135,7 +135,7 @@ class Win32Window : public IPlatformWindow {
         result = 1;
         return true;
       case WM_PAINT: {
-        events.onPaint();
+        events.platformOnPaint();
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(hwnd, &ps);
         blit(dc);
@@ -145,25 +145,25 @@ class Win32Window : public IPlatformWindow {
       case WM_LBUTTONDOWN:
       case WM_RBUTTONDOWN:
       case WM_MBUTTONDOWN:
-        events.onMouseDown(pointFrom(lParam), flagsFrom(wParam), false);
+        events.platformOnMouseDown(pointFrom(lParam), flagsFrom(wParam), false);
         return true;
       case WM_LBUTTONDBLCLK:
       case WM_RBUTTONDBLCLK:
       case WM_MBUTTONDBLCLK:
-        events.onMouseDown(pointFrom(lParam), flagsFrom(wParam), true);
+        events.platformOnMouseDown(pointFrom(lParam), flagsFrom(wParam), true);
         return true;
       case WM_MOUSEMOVE:
-        events.onMouseMoved(pointFrom(lParam), flagsFrom(wParam));
+        events.platformOnMouseMoved(pointFrom(lParam), flagsFrom(wParam));
         return true;
       case WM_LBUTTONUP:
       case WM_RBUTTONUP:
       case WM_MBUTTONUP:
-        events.onMouseUp(pointFrom(lParam), flagsFrom(wParam));
+        events.platformOnMouseUp(pointFrom(lParam), flagsFrom(wParam));
         return true;
       case WM_CAPTURECHANGED:
         if (capturing && reinterpret_cast<HWND>(lParam) != hwnd) {
           capturing = false;
-          events.onCaptureLost();
+          events.platformOnCaptureLost();
         }
         return true;
       case WM_GETDLGCODE:
@@ -183,14 +183,14 @@ class Win32Window : public IPlatformWindow {
           case VK_END: key.virt = kVKeyEnd; break;
           default: return false;
         }
-        events.onKeyDown(key);
+        events.platformOnKeyDown(key);
         return true;
       }
       case WM_CHAR: {
         const unsigned char c = static_cast<unsigned char>(wParam);
         if (c < 32 || c == 127) return true;  // handled as WM_KEYDOWN
         VstKeyCode key{c, 0, 0};
-        events.onKeyDown(key);
+        events.platformOnKeyDown(key);
         return true;
       }
       default:

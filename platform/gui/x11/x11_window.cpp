@@ -272,7 +272,7 @@ class X11Window : public IPlatformWindow {
   void handle(XEvent& event) {
     switch (event.type) {
       case Expose:
-        events.onPaint();
+        events.platformOnPaint();
         invalidate(CRect(event.xexpose.x, event.xexpose.y, event.xexpose.x + event.xexpose.width,
                          event.xexpose.y + event.xexpose.height));
         break;
@@ -286,17 +286,17 @@ class X11Window : public IPlatformWindow {
         lastButton = doubleClick ? 0 : b.button;
         lastPressTime = b.time;
         lastPress = {b.x, b.y};
-        events.onMouseDown(CPoint(b.x, b.y), modifierFlags(b.state) | flag, doubleClick);
+        events.platformOnMouseDown(CPoint(b.x, b.y), modifierFlags(b.state) | flag, doubleClick);
         break;
       }
       case MotionNotify:
-        events.onMouseMoved(CPoint(event.xmotion.x, event.xmotion.y), modifierFlags(event.xmotion.state));
+        events.platformOnMouseMoved(CPoint(event.xmotion.x, event.xmotion.y), modifierFlags(event.xmotion.state));
         break;
       case ButtonRelease: {
         const XButtonEvent& b = event.xbutton;
         const long flag = buttonFlag(b.button);
         if (!flag) break;
-        events.onMouseUp(CPoint(b.x, b.y), modifierFlags(b.state) & ~flag);
+        events.platformOnMouseUp(CPoint(b.x, b.y), modifierFlags(b.state) & ~flag);
         break;
       }
       case KeyPress: {
@@ -319,7 +319,7 @@ class X11Window : public IPlatformWindow {
             if (n == 1) key.character = static_cast<unsigned char>(text[0]);
             break;
         }
-        if (key.virt || key.character) events.onKeyDown(key);
+        if (key.virt || key.character) events.platformOnKeyDown(key);
         break;
       }
       default:

@@ -27,7 +27,7 @@ class Lines : public ::testing::TestWithParam<LineCase> {};
 
 TEST_P(Lines, LineToLeavesOutTheEndPoint) {
   PixelSurface s(40, 40);
-  CDrawContext c(nullptr, &s);
+  CDrawContext c(&s);
   c.setFrameColor(kInk);
   c.moveTo(GetParam().from);
   c.lineTo(GetParam().to);
@@ -45,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(Directions, Lines,
 
 TEST(DrawContext, ZeroLengthLineSetsNothing) {
   PixelSurface s(10, 10);
-  CDrawContext c(nullptr, &s);
+  CDrawContext c(&s);
   c.setFrameColor(kInk);
   c.moveTo(CPoint(4, 4));
   c.lineTo(CPoint(4, 4));
@@ -54,7 +54,7 @@ TEST(DrawContext, ZeroLengthLineSetsNothing) {
 
 TEST(DrawContext, OffsetAndClipApplyToEveryPrimitive) {
   PixelSurface s(50, 50);
-  CDrawContext c(nullptr, &s);
+  CDrawContext c(&s);
   c.setOffset(CPoint(10, 20));
   c.setClipRect(CRect(0, 0, 5, 5));  // surface 10..15, 20..25
   c.setFillColor(kInk);
@@ -69,7 +69,7 @@ TEST(DrawContext, OffsetAndClipApplyToEveryPrimitive) {
 
 TEST(DrawContext, FramedRectangleCoversItsEdgesOnly) {
   PixelSurface s(20, 20);
-  CDrawContext c(nullptr, &s);
+  CDrawContext c(&s);
   c.setFrameColor(kInk);
   c.drawRect(CRect(2, 3, 8, 7));
   EXPECT_EQ(inkedPixels(s, kInk).size(), size_t(2 * 6 + 2 * 2));
@@ -89,7 +89,7 @@ TEST(DrawContext, BitmapCopiesFromItsSourceOffsetAndDropsTheTransparentColour) {
   ASSERT_TRUE(bitmap->isLoaded());
   EXPECT_EQ(bitmap->getWidth(), 4);
   PixelSurface s(10, 10, kBlackCColor);
-  CDrawContext c(nullptr, &s);
+  CDrawContext c(&s);
   bitmap->draw(&c, CRect(1, 1, 4, 2), CPoint(1, 0));  // green, magenta, blue
   EXPECT_EQ(s.color(1, 1), kGreenCColor);
   EXPECT_EQ(s.color(2, 1), kMagentaCColor);
@@ -110,19 +110,19 @@ TEST(DrawContext, MalformedPictureGivesAnEmptyBitmap) {
   auto* bitmap = new CBitmap(picture);
   EXPECT_FALSE(bitmap->isLoaded());
   PixelSurface s(4, 4, kBlackCColor);
-  CDrawContext c(nullptr, &s);
+  CDrawContext c(&s);
   bitmap->draw(&c, CRect(0, 0, 4, 4));
   EXPECT_EQ(s.color(1, 1), kBlackCColor);
   bitmap->forget();
 }
 
 TEST(DrawContext, OffscreenCopiesIntoTheTargetAtItsOffset) {
-  COffscreenContext off(nullptr, 40, 30, kBlackCColor);
+  COffscreenContext off(40, 30, kBlackCColor);
   ASSERT_TRUE(off.isValid());
   off.setFillColor(kInk);
   off.fillRect(CRect(10, 10, 20, 20));
   PixelSurface target(60, 60, kWhiteCColor);
-  CDrawContext c(nullptr, &target);
+  CDrawContext c(&target);
   c.setOffset(CPoint(5, 7));
   off.copyFrom(&c, CRect(10, 10, 20, 15), CPoint(10, 10));
   EXPECT_EQ(inkedPixels(target, kInk).size(), 50u);
@@ -133,7 +133,7 @@ TEST(DrawContext, OffscreenCopiesIntoTheTargetAtItsOffset) {
 
 // Leftmost and rightmost inked column of the text drawn into `area`.
 std::pair<long, long> textSpan(CHoriTxtAlign align, CFont font, const CRect& area, PixelSurface& s) {
-  CDrawContext c(nullptr, &s);
+  CDrawContext c(&s);
   c.setFont(font);
   c.setFontColor(kBlackCColor);
   c.drawString("Ratio 10:1", area, false, align);
@@ -174,7 +174,7 @@ TEST(DrawContext, TextIsAntiAliasedAndAligned) {
 }
 
 TEST(DrawContext, SmallFontIsNarrowerThanNormal) {
-  CDrawContext c(nullptr, nullptr);
+  CDrawContext c(nullptr);
   c.setFont(kNormalFont);
   EXPECT_EQ(c.getFontSize(), 12);
   const long normal = c.getStringWidth("Compression");
@@ -188,7 +188,7 @@ TEST(DrawContext, SmallFontIsNarrowerThanNormal) {
 
 TEST(DrawContext, OpaqueTextFillsItsRectangle) {
   PixelSurface s(60, 20, kBlackCColor);
-  CDrawContext c(nullptr, &s);
+  CDrawContext c(&s);
   c.setFillColor(kWhiteCColor);
   c.setFontColor(kInk);
   c.drawString("A", CRect(5, 2, 55, 18), true, kCenterText);

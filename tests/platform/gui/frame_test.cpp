@@ -104,8 +104,8 @@ TEST_F(FrameTest, MouseQueriesDuringAnEventAnswerThatEvent) {
     using CountingView::CountingView;
     void mouse(CDrawContext* context, CPoint& where, long buttons) override {
       CountingView::mouse(context, where, buttons);
-      seenButtons = context->getMouseButtons();
-      context->getMouseLocation(seenWhere);
+      seenButtons = getFrame()->getMouseButtons();
+      getFrame()->getCurrentLocation(seenWhere);
     }
     long seenButtons = 0;
     CPoint seenWhere;
@@ -114,7 +114,7 @@ TEST_F(FrameTest, MouseQueriesDuringAnEventAnswerThatEvent) {
   panel->add(asking);
   panel->window()->mousePosition = CPoint(1, 1);  // the live state has moved on
   panel->window()->buttons = 0;
-  panel->frame()->onMouseDown(CPoint(120, 30), kLButton | kShift, false);
+  panel->frame()->platformOnMouseDown(CPoint(120, 30), kLButton | kShift, false);
   EXPECT_EQ(asking->seenButtons, kLButton | kShift);
   EXPECT_EQ(asking->seenWhere, CPoint(120, 30));
 }
@@ -191,7 +191,7 @@ TEST_F(FrameTest, ALostReleaseEndsTheGestureAtTheNextPress) {
 
 TEST_F(FrameTest, CaptureLostEndsTheGesture) {
   panel->press(50, 50);
-  panel->frame()->onCaptureLost();
+  panel->frame()->platformOnCaptureLost();
   EXPECT_EQ(b->releases, 1);
   EXPECT_EQ(b->lastButtons, 0);
 }

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <fstream>
 
-#include "editor/preset_file_format.h"
+#include "presets/preset_file_format.h"
 #include "tests/tools/render/render_fixture.h"
 
 namespace {

@@ -1,20 +1,22 @@
 // The Win32 back end under Wine (on a private Xvfb display): a frame opened in
 // a parent window creates its child window, blits its surface there and
-// receives mouse and keyboard messages.
+// receives mouse and keyboard messages. The cases every back end shares are in
+// backend_contract.h.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
-#include <functional>
+#include <memory>
+#include <vector>
 
+#include "platform/gui/control.h"
 #include "platform/gui/frame.h"
-#include "platform/gui/text_edit.h"
+#include "tests/platform/gui/backend_contract.h"
 #include "tests/support/gui_driver.h"
 
 namespace {
 
-constexpr CColor kBack{40, 90, 160, 255};
-constexpr CColor kView{230, 200, 20, 255};
+using qvtest::BackendPanel;
 
 LRESULT CALLBACK hostProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcA(hwnd, message, wParam, lParam);
@@ -28,9 +30,13 @@ void pumpMessages() {
   }
 }
 
-class Win32Backend : public ::testing::Test {
- protected:
-  void SetUp() override {
+HWND windowOf(void* handle) { return static_cast<HWND>(handle); }
+
+// A host window of our own; real mouse input through SendInput, keys as the
+// messages a focused window receives.
+class Win32System : public qvtest::BackendWindowSystem {
+ public:
+  Win32System() {
     WNDCLASSA wc{};
     wc.lpfnWndProc = hostProc;
     wc.hInstance = GetModuleHandleA(nullptr);
@@ -38,134 +44,103 @@ class Win32Backend : public ::testing::Test {
     RegisterClassA(&wc);
     parent = CreateWindowExA(0, "TestHostWindow", "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 30, 30, 440, 360, nullptr,
                              nullptr, wc.hInstance, nullptr);
-    ASSERT_NE(parent, nullptr) << "no window (is DISPLAY set?)";
     pumpMessages();
-    CBitmap* background = qvtest::makeFilled(400, 309, kBack);
-    frame = new CFrame(CRect(0, 0, 400, 309), parent, nullptr);
-    frame->setBackground(background);
-    background->forget();
-    view = new qvtest::CountingView(CRect(100, 100, 200, 150), kView);
-    frame->addView(view);
   }
-  void TearDown() override {
-    delete frame;
+  ~Win32System() override {
     if (parent) DestroyWindow(parent);
     pumpMessages();
   }
 
-  HWND child() const { return static_cast<HWND>(frame->getPlatformWindow()->getNativeHandle()); }
+  void* hostWindow() const override { return parent; }
+  void pump() override { pumpMessages(); }
 
-  // Runs the message loop and the frame's idle until `done`, at most ~5 s.
-  bool pumpUntil(const std::function<bool()>& done) {
-    for (int i = 0; i < 500; ++i) {
-      pumpMessages();
-      frame->idle();
-      if (done()) return true;
-      Sleep(10);
-    }
-    return false;
+  void* parentOf(void* window) override { return GetParent(windowOf(window)); }
+  bool clientSize(void* window, int& width, int& height) override {
+    RECT r;
+    if (!GetClientRect(windowOf(window), &r)) return false;
+    width = int(r.right - r.left);
+    height = int(r.bottom - r.top);
+    return true;
   }
-
-  CColor windowPixel(int h, int v) {
-    HDC dc = GetDC(child());
+  bool isShown(void* window) override { return IsWindowVisible(windowOf(window)); }
+  CColor pixel(void* window, int h, int v) override {
+    HDC dc = GetDC(windowOf(window));
     const COLORREF c = GetPixel(dc, h, v);
-    ReleaseDC(child(), dc);
+    ReleaseDC(windowOf(window), dc);
     return CColor{GetRValue(c), GetGValue(c), GetBValue(c), 255};
   }
+  void* keyboardFocus() override { return GetFocus(); }
+  void click(void* window, int h, int v) override {
+    POINT p{h, v};
+    ClientToScreen(windowOf(window), &p);
+    SetCursorPos(p.x, p.y);
+    INPUT input[2] = {};
+    input[0].type = INPUT_MOUSE;
+    input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    input[1].type = INPUT_MOUSE;
+    input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    EXPECT_EQ(SendInput(2, input, sizeof(INPUT)), 2u);
+  }
+  void typeCharacter(void* window, char c) override { PostMessageA(windowOf(window), WM_CHAR, WPARAM(c), 0); }
+  void typeReturn(void* window) override { PostMessageA(windowOf(window), WM_KEYDOWN, VK_RETURN, 0); }
 
   HWND parent = nullptr;
-  CFrame* frame = nullptr;
-  qvtest::CountingView* view = nullptr;
 };
 
-TEST_F(Win32Backend, OpensAChildWindowOfTheHostWindow) {
-  ASSERT_TRUE(frame->isOpen());
-  EXPECT_EQ(GetParent(child()), parent);
-  RECT r;
-  ASSERT_TRUE(GetClientRect(child(), &r));
-  EXPECT_EQ(r.right - r.left, 400);
-  EXPECT_EQ(r.bottom - r.top, 309);
-  EXPECT_TRUE(IsWindowVisible(child()));
+std::unique_ptr<BackendPanel> openPanel() {
+  auto system = std::make_unique<Win32System>();
+  const bool ready = system->hostWindow() != nullptr;
+  auto panel = std::make_unique<BackendPanel>(std::move(system));
+  EXPECT_TRUE(ready) << "no window (is DISPLAY set?)";
+  return ready ? std::move(panel) : nullptr;
 }
 
-TEST_F(Win32Backend, BlitsTheSurfaceIntoTheWindow) {
-  EXPECT_TRUE(pumpUntil([&] { return windowPixel(10, 10) == kBack && windowPixel(150, 120) == kView; }));
-  EXPECT_EQ(windowPixel(399, 308), kBack);
-  view->color = kRedCColor;
-  view->setDirty();
-  EXPECT_TRUE(pumpUntil([&] { return windowPixel(150, 120) == kRedCColor; }));
+class Win32Contract : public testing::TestWithParam<qvtest::BackendCase> {};
+
+TEST_P(Win32Contract, Holds) {
+  auto panel = openPanel();
+  ASSERT_TRUE(panel);
+  GetParam().run(*panel);
 }
 
-TEST_F(Win32Backend, ClickArrivesWithTheMouseCaptured) {
-  ASSERT_TRUE(frame->isOpen());
-  PostMessageA(child(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(150, 120));
-  ASSERT_TRUE(pumpUntil([&] { return view->presses == 1; }));
-  EXPECT_EQ(view->lastWhere, CPoint(150, 120));
-  EXPECT_EQ(view->lastButtons, kLButton);
-  EXPECT_EQ(GetCapture(), child());
-  PostMessageA(child(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(390, 300));
-  PostMessageA(child(), WM_LBUTTONUP, 0, MAKELPARAM(390, 300));
-  ASSERT_TRUE(pumpUntil([&] { return view->releases == 1; }));
-  EXPECT_EQ(view->moves, 1);
-  EXPECT_EQ(view->lastWhere, CPoint(390, 300));
+INSTANTIATE_TEST_SUITE_P(Win32Backend, Win32Contract, testing::ValuesIn(qvtest::kBackendContract),
+                         qvtest::backendCaseName);
+
+TEST(Win32Backend, ClickArrivesWithTheMouseCaptured) {
+  auto panel = openPanel();
+  ASSERT_TRUE(panel);
+  ASSERT_TRUE(panel->frame->isOpen());
+  HWND child = windowOf(panel->child());
+  PostMessageA(child, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(150, 120));
+  ASSERT_TRUE(panel->pumpUntil([&] { return panel->view->presses == 1; }));
+  EXPECT_EQ(panel->view->lastWhere, CPoint(150, 120));
+  EXPECT_EQ(panel->view->lastButtons, kLButton);
+  EXPECT_EQ(GetCapture(), child);
+  PostMessageA(child, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(390, 300));
+  PostMessageA(child, WM_LBUTTONUP, 0, MAKELPARAM(390, 300));
+  ASSERT_TRUE(panel->pumpUntil([&] { return panel->view->releases == 1; }));
+  EXPECT_EQ(panel->view->moves, 1);
+  EXPECT_EQ(panel->view->lastWhere, CPoint(390, 300));
   EXPECT_EQ(GetCapture(), nullptr);
 }
 
-TEST_F(Win32Backend, RealInputThroughSendInput) {
-  ASSERT_TRUE(pumpUntil([&] { return windowPixel(150, 120) == kView; }));
-  POINT p{150, 120};
-  ClientToScreen(child(), &p);
-  SetCursorPos(p.x, p.y);
-  INPUT input[2] = {};
-  input[0].type = INPUT_MOUSE;
-  input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-  input[1].type = INPUT_MOUSE;
-  input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-  ASSERT_EQ(SendInput(2, input, sizeof(INPUT)), 2u);
-  ASSERT_TRUE(pumpUntil([&] { return view->releases == 1; }));
-  EXPECT_EQ(view->presses, 1);
-  EXPECT_EQ(view->lastWhere, CPoint(150, 120));
-  CPoint where;
-  ASSERT_TRUE(frame->getCurrentLocation(where));
-  EXPECT_EQ(where, CPoint(150, 120));
-}
-
-TEST_F(Win32Backend, DoubleClickMessageIsADoubleClick) {
+TEST(Win32Backend, DoubleClickMessageIsADoubleClick) {
   struct Probe : CControl {
     using CControl::CControl;
     void mouse(CDrawContext*, CPoint&, long) override { seen.push_back(isDoubleClick()); }
     std::vector<bool> seen;
   };
+  auto panel = openPanel();
+  ASSERT_TRUE(panel);
   auto* probe = new Probe(CRect(0, 0, 50, 50));
-  frame->addView(probe);
-  PostMessageA(child(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
-  PostMessageA(child(), WM_LBUTTONUP, 0, MAKELPARAM(10, 10));
-  PostMessageA(child(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(10, 10));
-  PostMessageA(child(), WM_LBUTTONUP, 0, MAKELPARAM(10, 10));
-  ASSERT_TRUE(pumpUntil([&] { return probe->seen.size() == 2; }));
+  panel->frame->addView(probe);
+  HWND child = windowOf(panel->child());
+  PostMessageA(child, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
+  PostMessageA(child, WM_LBUTTONUP, 0, MAKELPARAM(10, 10));
+  PostMessageA(child, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(10, 10));
+  PostMessageA(child, WM_LBUTTONUP, 0, MAKELPARAM(10, 10));
+  ASSERT_TRUE(panel->pumpUntil([&] { return probe->seen.size() == 2; }));
   EXPECT_EQ(probe->seen, (std::vector<bool>{false, true}));
-}
-
-TEST_F(Win32Backend, TextFieldTakesKeyboardMessages) {
-  qvtest::RecordingListener listener;
-  auto* field = new CTextEdit(CRect(20, 20, 120, 36), &listener, 43, "ab");
-  frame->addView(field);
-  PostMessageA(child(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(60, 28));
-  PostMessageA(child(), WM_LBUTTONUP, 0, MAKELPARAM(60, 28));
-  ASSERT_TRUE(pumpUntil([&] { return field->isEditing(); }));
-  EXPECT_EQ(GetFocus(), child());
-  PostMessageA(child(), WM_CHAR, 'c', 0);
-  PostMessageA(child(), WM_KEYDOWN, VK_RETURN, 0);
-  ASSERT_TRUE(pumpUntil([&] { return !field->isEditing(); }));
-  EXPECT_STREQ(field->getText(), "abc");
-  EXPECT_EQ(listener.count(qvtest::ListenerCall::kValueChanged), 1);
-}
-
-TEST(Win32BackendWithoutParent, NoWindowNoCrash) {
-  CFrame* frame = new CFrame(CRect(0, 0, 100, 100), nullptr, nullptr);
-  EXPECT_FALSE(frame->isOpen());
-  frame->idle();
-  delete frame;
 }
 
 }  // namespace

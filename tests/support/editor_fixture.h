@@ -1,6 +1,8 @@
-// An effect built with the test host's callback, its panel opened through the
-// host's editor calls on the headless back end, and synthetic mouse and key input
-// sent to the panel's frame as the window system would.
+// The effect's panel driven through the host's editor calls. HostedEditor holds
+// the test host and those calls, whatever made the effect: the built module
+// loaded through its entry, or (EditorFixture) an effect built in the test with
+// the test host's callback, its panel opened on the headless back end and fed
+// synthetic mouse and key input as the window system would.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "editor/ad_editor.h"
+#include "editor/editor_factory.h"
 #include "platform/gui/frame.h"
 #include "platform/gui/headless/headless_window.h"
 #include "platform/system/memory_settings_store.h"
@@ -18,11 +21,31 @@
 
 namespace qvtest {
 
-class EditorFixture : public testing::Test {
+class HostedEditor : public testing::Test {
+ protected:
+  bool openIn(void* parent) { return host.dispatch(effEditOpen, 0, 0, parent) != 0; }
+  void close() { host.dispatch(effEditClose); }
+  void idle() { host.dispatch(effEditIdle); }
+
+  // effEditGetRect answers the panel's rectangle, 400 x 309 at the origin.
+  testing::AssertionResult reportsThePanelRectangle() {
+    ERect* r = nullptr;
+    if (host.dispatch(effEditGetRect, 0, 0, &r) != 1) return testing::AssertionFailure() << "effEditGetRect failed";
+    if (!r) return testing::AssertionFailure() << "no rectangle";
+    if (r->top != 0 || r->left != 0 || r->bottom != 309 || r->right != 400)
+      return testing::AssertionFailure() << "rectangle " << r->left << ", " << r->top << ", " << r->right << ", "
+                                         << r->bottom;
+    return testing::AssertionSuccess();
+  }
+
+  TestHost host;
+};
+
+class EditorFixture : public HostedEditor {
  protected:
   void SetUp() override {
     host.beginDirect();
-    effect = new VeziVaze(TestHost::callback());
+    effect = new VeziVaze(TestHost::callback(), createEditor);
     host.endDirect(effect->getAeffect());
   }
   void TearDown() override { host.closeEffect(); }
@@ -30,9 +53,7 @@ class EditorFixture : public testing::Test {
   ADEditor* editor() const { return dynamic_cast<ADEditor*>(effect->getEditor()); }
 
   // effEditOpen with a stand-in parent (the headless back end has no windows).
-  bool open() { return host.dispatch(effEditOpen, 0, 0, &parentWindow) != 0; }
-  void close() { host.dispatch(effEditClose); }
-  void idle() { host.dispatch(effEditIdle); }
+  bool open() { return openIn(&parentWindow); }
 
   CFrame* frame() const { return editor() ? editor()->getFrame() : nullptr; }
   HeadlessWindow* window() const { return static_cast<HeadlessWindow*>(frame()->getPlatformWindow()); }
@@ -40,17 +61,17 @@ class EditorFixture : public testing::Test {
   void press(long h, long v, long buttons = kLButton) {
     window()->mousePosition = CPoint(h, v);
     window()->buttons = buttons;
-    frame()->onMouseDown(CPoint(h, v), buttons, false);
+    frame()->platformOnMouseDown(CPoint(h, v), buttons, false);
   }
   void move(long h, long v, long buttons = kLButton) {
     window()->mousePosition = CPoint(h, v);
     window()->buttons = buttons;
-    frame()->onMouseMoved(CPoint(h, v), buttons);
+    frame()->platformOnMouseMoved(CPoint(h, v), buttons);
   }
   void release(long h, long v) {
     window()->mousePosition = CPoint(h, v);
     window()->buttons = 0;
-    frame()->onMouseUp(CPoint(h, v), 0);
+    frame()->platformOnMouseUp(CPoint(h, v), 0);
   }
   void click(long h, long v) {
     press(h, v);
@@ -68,7 +89,7 @@ class EditorFixture : public testing::Test {
   }
   void key(unsigned char virt, int character = 0) {
     VstKeyCode code{character, virt, 0};
-    frame()->onKeyDown(code);
+    frame()->platformOnKeyDown(code);
   }
   void type(const std::string& text) {
     for (char c : text) key(0, static_cast<unsigned char>(c));
@@ -93,7 +114,6 @@ class EditorFixture : public testing::Test {
   // The A/B memories and meter preferences stay in this test's memory.
   qv::system::MemorySettingsStore settings;
   qv::system::ScopedSettingsStore scopedSettings{settings};
-  TestHost host;
   VeziVaze* effect = nullptr;
   int parentWindow = 0;
 };

@@ -1,9 +1,15 @@
-// The seven ratio characteristics: gain factor g for an envelope level L > 0.
+// The ratio curves and the valve stage written out one sample at a time: the
+// oracle the reference kernel uses for the shipped vector forms (engine/kernel_impl.h,
+// gainPass and outputChannel).
 #pragma once
 
 #include <cmath>
 
-namespace qv {
+#include "engine/valve_constants.h"
+
+namespace qvtest {
+
+// The seven ratio characteristics: gain factor g for an envelope level L > 0.
 
 inline double ratioCurve(int curve, double L) noexcept {
   switch (curve) {
@@ -25,4 +31,12 @@ inline double ratioCurve(int curve, double L) noexcept {
   }
 }
 
-}  // namespace qv
+// The "Valve" saturator: unity gain for small signals, arc tangent on the
+// positive half-wave (slow approach to ceiling * pi/2), hyperbolic tangent on
+// the negative one (fast approach to ceiling / 0.64).
+inline double valveStage(double y, const qv::ValveConstants& c) noexcept {
+  if (y >= 0.0) return c.ceiling * std::atan(c.slope * y);
+  return c.ceiling * std::tanh(-0.64 * c.slope * y) / -0.64;
+}
+
+}  // namespace qvtest

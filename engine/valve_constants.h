@@ -1,9 +1,6 @@
-// The "Valve" saturator: unity gain for small signals, arc tangent on the
-// positive half-wave (slow approach to ceiling * pi/2), hyperbolic tangent on
-// the negative one (fast approach to ceiling / 0.64).
+// The constants of the "Valve" saturator per ratio. The kernel's output pass
+// (engine/kernel_impl.h, outputChannel) applies the stage to whole vectors.
 #pragma once
-
-#include <cmath>
 
 namespace qv {
 
@@ -23,10 +20,5 @@ inline constexpr ValveConstants kValveTable[7] = {
     {5.64 * 0.5, 0.1773049645390071 / 0.5},
     {4.0 * 0.7, 0.25 / 0.7},
 };
-
-inline double valveStage(double y, const ValveConstants& c) noexcept {
-  if (y >= 0.0) return c.ceiling * std::atan(c.slope * y);
-  return c.ceiling * std::tanh(-0.64 * c.slope * y) / -0.64;
-}
 
 }  // namespace qv

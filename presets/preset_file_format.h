@@ -16,10 +16,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/parameters.h"
+
 namespace qv::files {
 
 constexpr int kBankPrograms = 33;
 constexpr int kValuesPerProgram = 12;
+static_assert(kValuesPerProgram == kNumParameters, "a record holds one value per parameter, no more, no less");
 constexpr size_t kHeaderSize = 5;
 constexpr size_t kRecordSize = 72;
 constexpr size_t kBankSize = kHeaderSize + kBankPrograms * kRecordSize;  // 2381

@@ -1,4 +1,4 @@
-#include "editor/preset_file_format.h"
+#include "presets/preset_file_format.h"
 
 #include <gtest/gtest.h>
 
