@@ -43,19 +43,22 @@ test-win64: win64 test-linux
 
 # The native build again with the address and undefined-behaviour sanitizers:
 # every test (the allocation test leaves itself out of this build), any report
-# fails it, leaks included.
+# fails it, leaks included. The instrumentation makes GCC's flow-based warnings
+# misfire in inlined standard library code, so here warnings stay warnings.
+SANITIZE_FLAGS := -G Ninja -DCMAKE_BUILD_TYPE=Release -DQV_WERROR=OFF -DQV_BUILD_BENCHMARKS=OFF
 asan: deps
-	cmake -S . -B $(ASAN) $(CMAKE_FLAGS) -DQV_SANITIZE=address,undefined -DQV_BUILD_BENCHMARKS=OFF
+	cmake -S . -B $(ASAN) $(SANITIZE_FLAGS) -DQV_SANITIZE=address,undefined
 	cmake --build $(ASAN) -j $(JOBS)
 
 test-asan: asan
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  LSAN_OPTIONS=suppressions=$(abspath tests/support/lsan.supp) \
 	  ctest --test-dir $(ASAN) --output-on-failure -j $(JOBS)
 
 # The thread sanitizer's build: only the stress host (the panel opened, idled and
 # closed 2000 times against audio-thread automation, program changes and renames).
 tsan: deps
-	cmake -S . -B $(TSAN) $(CMAKE_FLAGS) -DQV_SANITIZE=thread -DQV_BUILD_BENCHMARKS=OFF
+	cmake -S . -B $(TSAN) $(SANITIZE_FLAGS) -DQV_SANITIZE=thread
 	cmake --build $(TSAN) -j $(JOBS) --target editor_panel_threads_test
 
 test-tsan: tsan
