@@ -20,12 +20,15 @@ linux: deps
 	cmake -S . -B $(LINUX) $(CMAKE_FLAGS)
 	cmake --build $(LINUX) -j $(JOBS)
 
+# A build folder configured with the former per-architecture toolchain files is configured afresh.
 win32: deps linux
+	@! grep -qs "toolchain-mingw-" $(WIN32)/CMakeCache.txt $(WIN32)/CMakeFiles/*/CMakeSystem.cmake || rm -rf $(WIN32)/CMakeCache.txt $(WIN32)/CMakeFiles
 	cmake -S . -B $(WIN32) $(CMAKE_FLAGS) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw.cmake -DQV_MINGW_ARCH=i686 \
 	  -DQV_NATIVE_REFERENCE_DIR=$(abspath $(LINUX))/reference
 	cmake --build $(WIN32) -j $(JOBS)
 
 win64: deps linux
+	@! grep -qs "toolchain-mingw-" $(WIN64)/CMakeCache.txt $(WIN64)/CMakeFiles/*/CMakeSystem.cmake || rm -rf $(WIN64)/CMakeCache.txt $(WIN64)/CMakeFiles
 	cmake -S . -B $(WIN64) $(CMAKE_FLAGS) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw.cmake -DQV_MINGW_ARCH=x86_64 \
 	  -DQV_NATIVE_REFERENCE_DIR=$(abspath $(LINUX))/reference
 	cmake --build $(WIN64) -j $(JOBS)

@@ -83,6 +83,43 @@ function(qv_vst_module name)
   endif()
 endfunction()
 
+# A VST3 bundle: <build>/vst3/<OUTPUT_NAME>.vst3/Contents/<architecture>/<OUTPUT_NAME>.so
+# on Linux, ...<OUTPUT_NAME>.vst3 (a DLL) on Windows.
+function(qv_vst3_module name)
+  cmake_parse_arguments(M "" "OUTPUT_NAME;DEF_FILE;EXPORTS_MAP" "SOURCES;LIBRARIES" ${ARGN})
+  if(WIN32)
+    if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+      set(arch x86_64-win)
+    else()
+      set(arch x86-win)
+    endif()
+  else()
+    set(arch x86_64-linux)
+  endif()
+  set(dir ${CMAKE_BINARY_DIR}/vst3/${M_OUTPUT_NAME}.vst3/Contents/${arch})
+  add_library(${name} MODULE ${M_SOURCES})
+  target_compile_options(${name} PRIVATE ${QV_COMMON_OPTIONS})
+  qv_current_folder(folder)
+  qv_folder_includes(${name} ${folder})
+  target_link_libraries(${name} PRIVATE ${M_LIBRARIES})
+  set_target_properties(${name} PROPERTIES
+    PREFIX ""
+    OUTPUT_NAME ${M_OUTPUT_NAME}
+    LIBRARY_OUTPUT_DIRECTORY ${dir}
+    RUNTIME_OUTPUT_DIRECTORY ${dir}
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON)
+  if(WIN32)
+    set_target_properties(${name} PROPERTIES SUFFIX ".vst3")
+    target_sources(${name} PRIVATE ${M_DEF_FILE})
+    target_link_options(${name} PRIVATE -static -static-libgcc -static-libstdc++ -Wl,--enable-stdcall-fixup
+      $<$<NOT:$<CONFIG:Debug>>:-s>)
+  else()
+    set_target_properties(${name} PROPERTIES SUFFIX ".so")
+    target_link_options(${name} PRIVATE -Wl,--no-undefined -Wl,--version-script=${M_EXPORTS_MAP})
+  endif()
+endfunction()
+
 function(qv_executable name)
   add_executable(${name} ${ARGN})
   target_compile_options(${name} PRIVATE ${QV_COMMON_OPTIONS})

@@ -141,5 +141,7 @@ bool CompressorEngine::setKernelPath(KernelPath path) noexcept {
 
 template void CompressorEngine::process<float>(const float*, const float*, float*, float*, int32_t) noexcept;
 template void CompressorEngine::process<double>(const double*, const double*, double*, double*, int32_t) noexcept;
+template void CompressorEngine::copyThrough<float>(const float*, const float*, float*, float*, int32_t) noexcept;
+template void CompressorEngine::copyThrough<double>(const double*, const double*, double*, double*, int32_t) noexcept;
 
 }  // namespace qv

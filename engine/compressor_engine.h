@@ -47,6 +47,12 @@ class CompressorEngine {
   // inputs and outputs may be the same memory. Never allocates, locks or blocks.
   template <typename Sample>
   void process(const Sample* inL, const Sample* inR, Sample* outL, Sample* outR, int32_t frames) noexcept;
+  // One block as Process Off runs it, whatever the Process parameter says (a host's
+  // bypass): an exact copy, the meter moving back toward rest.
+  template <typename Sample>
+  void processBypassed(const Sample* inL, const Sample* inR, Sample* outL, Sample* outR, int32_t frames) noexcept {
+    if (frames > 0) copyThrough(inL, inR, outL, outR, frames);
+  }
 
   // ---- state, for tests and the benchmark --------------------------------
   double getDrive() const noexcept { return drive; }

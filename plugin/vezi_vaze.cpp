@@ -82,21 +82,32 @@ void VeziVaze::setSampleRate(float rate) {
 // ---- audio -----------------------------------------------------------------
 
 template <typename Sample>
-void VeziVaze::processBlock(Sample** inputs, Sample** outputs, VstInt32 sampleFrames) {
+void VeziVaze::processBlock(Sample** inputs, Sample** outputs, VstInt32 sampleFrames, bool bypassed) {
   if (sampleFrames <= 0 || !inputs || !outputs || !inputs[0] || !outputs[0]) return;
   Sample* inL = inputs[0];
   Sample* inR = (isInputConnected(1) && stereoIn && inputs[1]) ? inputs[1] : inputs[0];
   Sample* outL = outputs[0];
   Sample* outR = (isOutputConnected(1) && stereoOut && outputs[1]) ? outputs[1] : outputs[0];
-  engine.process(inL, inR, outL, outR, sampleFrames);
+  if (bypassed)
+    engine.processBypassed(inL, inR, outL, outR, sampleFrames);
+  else
+    engine.process(inL, inR, outL, outR, sampleFrames);
 }
 
 void VeziVaze::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) {
-  processBlock(inputs, outputs, sampleFrames);
+  processBlock(inputs, outputs, sampleFrames, false);
 }
 
 void VeziVaze::processDoubleReplacing(double** inputs, double** outputs, VstInt32 sampleFrames) {
-  processBlock(inputs, outputs, sampleFrames);
+  processBlock(inputs, outputs, sampleFrames, false);
+}
+
+void VeziVaze::processBypassed(float** inputs, float** outputs, VstInt32 sampleFrames) {
+  processBlock(inputs, outputs, sampleFrames, true);
+}
+
+void VeziVaze::processBypassed(double** inputs, double** outputs, VstInt32 sampleFrames) {
+  processBlock(inputs, outputs, sampleFrames, true);
 }
 
 // ---- parameters --------------------------------------------------------------

@@ -28,6 +28,10 @@ class VeziVaze : public CPresetSystemEffect, public CEffectMeterSource {
   // ---- audio thread ----------------------------------------------------------
   void processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) override;
   void processDoubleReplacing(double** inputs, double** outputs, VstInt32 sampleFrames) override;
+  // The same channel routing, processed as Process Off whatever the parameter says
+  // (an edition's host bypass).
+  void processBypassed(float** inputs, float** outputs, VstInt32 sampleFrames);
+  void processBypassed(double** inputs, double** outputs, VstInt32 sampleFrames);
 
   // ---- parameters (any thread) -------------------------------------------
   void setParameter(VstInt32 index, float value) override;
@@ -73,7 +77,7 @@ class VeziVaze : public CPresetSystemEffect, public CEffectMeterSource {
 
  private:
   template <typename Sample>
-  void processBlock(Sample** inputs, Sample** outputs, VstInt32 sampleFrames);
+  void processBlock(Sample** inputs, Sample** outputs, VstInt32 sampleFrames, bool bypassed);
 
   qv::CompressorEngine engine;
   // Channel configuration, set by setSpeakerArrangement on the main thread.

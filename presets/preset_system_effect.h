@@ -46,6 +46,11 @@ class CPresetSystemEffect : public AudioEffectX {
   virtual void recallMemoB();
   virtual void setParameterAndAutomate(int index, float value);
   virtual void loadFactoryPresets();
+  // Records which program is selected without copying it anywhere (restoring a
+  // saved store); numbers outside 0 - 32 are ignored. GUI/main thread.
+  void setSelectedProgram(int index) {
+    if (isProgramNumber(index)) currentProgram.store(index, std::memory_order_relaxed);
+  }
 
   // Null until the programs exist; 33 entries otherwise.
   CProgram* getPrograms() { return programs.get(); }

@@ -1,6 +1,7 @@
 #!/bin/sh
 # Copies the Linux plug-in into the first folder of $VST_PATH (default ~/.vst)
-# and says where the Windows plug-ins are.
+# and the VST3 bundle into the first folder of $VST3_PATH (default ~/.vst3), and
+# says where the Windows plug-ins are.
 # usage: tools/install-plugin.sh BUILD_ROOT   (the folder holding linux/, win32/, win64/)
 set -e
 root="${1:-build}"
@@ -13,6 +14,16 @@ mkdir -p "$target"
 cp "$so" "$target/QuarnVelmoor.so"
 echo "Installed the Linux plug-in: $target/QuarnVelmoor.so"
 
+bundle="$root/linux/vst3/QuarnVelmoor.vst3"
+if [ -d "$bundle" ]; then
+  target3="${VST3_PATH:-$HOME/.vst3}"
+  target3="${target3%%:*}"
+  mkdir -p "$target3"
+  rm -rf "$target3/QuarnVelmoor.vst3"
+  cp -R "$bundle" "$target3/QuarnVelmoor.vst3"
+  echo "Installed the Linux VST3 bundle: $target3/QuarnVelmoor.vst3"
+fi
+
 for arch in win32:32-bit win64:64-bit; do
   dir=${arch%%:*}
   bits=${arch#*:}
@@ -21,5 +32,9 @@ for arch in win32:32-bit win64:64-bit; do
     echo "Windows $bits plug-in: $(cd "$(dirname "$dll")" && pwd)/QuarnVelmoor.dll (copy it into your host's VST folder)"
   else
     echo "Windows $bits plug-in: not built ('make $dir' builds it into $dll)"
+  fi
+  vst3="$root/$dir/vst3/QuarnVelmoor.vst3"
+  if [ -d "$vst3" ]; then
+    echo "Windows $bits VST3 bundle: $(cd "$vst3" && pwd) (copy it into C:\\Program Files\\Common Files\\VST3)"
   fi
 done

@@ -1,6 +1,7 @@
 #!/bin/sh
 # Packs the built plug-ins, the README and the licences into one archive:
-# dist/QuarnVelmoor-<version>.tar.gz. Windows DLLs go in when they were built.
+# dist/QuarnVelmoor-<version>.tar.gz. Windows DLLs go in when they were built;
+# the VST3 bundle holds every architecture that was built, side by side.
 # usage: tools/make-dist.sh BUILD_ROOT [VERSION]   (default: the project's version in CMakeLists.txt)
 set -e
 root="${1:-build}"
@@ -21,6 +22,14 @@ else
   echo "dist: warning: no licenses/ folder in the source tree" >&2
   mkdir -p "$stage/$name/licenses"
 fi
+
+# One VST3 bundle: Contents/<architecture>/ of each build.
+for dir in linux win32 win64; do
+  contents="$root/$dir/vst3/QuarnVelmoor.vst3/Contents"
+  [ -d "$contents" ] || { echo "dist: $root/$dir/vst3 not built; the VST3 bundle goes without it" >&2; continue; }
+  mkdir -p "$stage/$name/vst3/QuarnVelmoor.vst3/Contents"
+  cp -R "$contents"/* "$stage/$name/vst3/QuarnVelmoor.vst3/Contents/"
+done
 
 dlls=0
 for arch in win32:windows-x86 win64:windows-x64; do

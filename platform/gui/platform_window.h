@@ -46,6 +46,9 @@ class IPlatformWindow {
   virtual void processEvents() = 0;
   // The native handle: HWND, X11 Window id, or null.
   virtual void* getNativeHandle() const = 0;
+  // A file descriptor that becomes readable when events wait (X11: the display
+  // connection), for hosts that run the panel from their own run loop; -1 if none.
+  virtual int getEventDescriptor() const { return -1; }
 };
 
 // Implemented by exactly one back end library linked into a program: opens a

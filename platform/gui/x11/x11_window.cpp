@@ -232,6 +232,7 @@ class X11Window : public IPlatformWindow {
   }
 
   void* getNativeHandle() const override { return reinterpret_cast<void*>(uintptr_t(window)); }
+  int getEventDescriptor() const override { return isValid() ? ConnectionNumber(display) : -1; }
 
  private:
   // A copy of `area` in the visual's pixel layout (XDestroyImage frees it).

@@ -1,0 +1,539 @@
+#include "plugin/vst3/vst3_effect.h"
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "plugin/vezi_vaze.h"
+#include "plugin/vst3/vst3_state.h"
+#include "plugin/vst3/vst3_strings.h"
+#include "plugin/vst3/vst3_view.h"
+#include "presets/preset_system_effect.h"
+
+namespace qv::vst3ed {
+
+using namespace qv::vst3;
+
+namespace {
+
+// The whole stream from where it stands, at most kMaxStateBytes + 1 bytes (more is refused).
+void readAll(IBStream* stream, std::vector<uint8_t>& bytes) {
+  bytes.clear();
+  if (!stream) return;
+  uint8_t chunk[4096];
+  while (bytes.size() <= kMaxStateBytes) {
+    int32 got = 0;
+    if (stream->read(chunk, sizeof chunk, &got) != kResultOk || got <= 0) break;
+    if (got > static_cast<int32>(sizeof chunk)) got = sizeof chunk;
+    bytes.insert(bytes.end(), chunk, chunk + got);
+  }
+}
+
+bool writeAll(IBStream* stream, const std::vector<uint8_t>& bytes) {
+  if (!stream) return false;
+  int32 written = 0;
+  std::vector<uint8_t> copy = bytes;
+  return stream->write(copy.data(), static_cast<int32>(copy.size()), &written) == kResultOk &&
+         written == static_cast<int32>(copy.size());
+}
+
+double clamp01(double v) { return std::isnan(v) ? 0.0 : v < 0.0 ? 0.0 : v > 1.0 ? 1.0 : v; }
+
+int publishedIndexOf(ParamID id) {
+  for (int i = 0; i < kNumPublished; ++i)
+    if (kPublished[i].id == id) return i;
+  return -1;
+}
+
+// A store to read a state into without touching the effect: the controller's view
+// of the component state.
+class ScratchStore : public CPresetSystemEffect {
+ public:
+  ScratchStore() : CPresetSystemEffect(nullptr) {}
+  void processReplacing(float**, float**, VstInt32) override {}
+};
+
+}  // namespace
+
+// ---- the one object ----------------------------------------------------------
+
+Vst3Effect::Vst3Effect(EditorFactory makeEditor) {
+  effect = new VeziVaze(&Vst3Effect::hostCallback, makeEditor);
+  effect->getAeffect()->user = this;
+  controller.resetValuesFrom(*effect, false);
+}
+
+Vst3Effect::~Vst3Effect() {
+  if (openView) openView->effectGone();
+  controller.dropHost();
+  if (hostContext) hostContext->release();
+  // The VST2 way of giving up an instance: the effect deletes itself.
+  effect->dispatcher(effClose, 0, 0, nullptr, 0.0f);
+}
+
+tresult QV3_CALL Vst3Effect::queryInterface(const char8* iid, void** obj) {
+  if (!obj) return kInvalidArgument;
+  void* found = nullptr;
+  if (FUnknown::iid.matches(iid) || IPluginBase::iid.matches(iid) || IComponent::iid.matches(iid))
+    found = static_cast<IComponent*>(this);
+  else if (IAudioProcessor::iid.matches(iid))
+    found = static_cast<IAudioProcessor*>(this);
+  else if (IProcessContextRequirements::iid.matches(iid))
+    found = static_cast<IProcessContextRequirements*>(this);
+  else if (IEditController::iid.matches(iid))
+    found = static_cast<IEditController*>(&controller);
+  *obj = found;
+  if (!found) return kNoInterface;
+  addRef();
+  return kResultOk;
+}
+
+uint32 QV3_CALL Vst3Effect::addRef() { return references.fetch_add(1, std::memory_order_relaxed) + 1; }
+
+uint32 QV3_CALL Vst3Effect::release() {
+  const uint32 left = references.fetch_sub(1, std::memory_order_acq_rel) - 1;
+  if (left == 0) delete this;
+  return left;
+}
+
+tresult QV3_CALL Vst3Effect::initialize(FUnknown* context) {
+  // The host initializes the component and, being the same object, perhaps the
+  // controller part as well: the first call takes the context, the last terminate
+  // lets it go.
+  if (initializeCount++ == 0 && context) {
+    hostContext = context;
+    hostContext->addRef();
+  }
+  return kResultOk;
+}
+
+tresult QV3_CALL Vst3Effect::terminate() {
+  if (initializeCount == 0) return kResultOk;
+  if (--initializeCount == 0) {
+    controller.dropHost();
+    if (hostContext) hostContext->release();
+    hostContext = nullptr;
+  }
+  return kResultOk;
+}
+
+tresult QV3_CALL Vst3Effect::getControllerClassId(char8* classId) {
+  // No separate controller class: the component answers for IEditController.
+  if (classId) std::memset(classId, 0, 16);
+  return kNotImplemented;
+}
+
+tresult QV3_CALL Vst3Effect::setIoMode(IoMode) { return kResultOk; }
+
+int32 QV3_CALL Vst3Effect::getBusCount(MediaType type, BusDirection dir) {
+  return (type == kAudio && (dir == kInput || dir == vst3::kOutput)) ? 1 : 0;
+}
+
+tresult QV3_CALL Vst3Effect::getBusInfo(MediaType type, BusDirection dir, int32 index, BusInfo& bus) {
+  if (type != kAudio || index != 0 || (dir != kInput && dir != vst3::kOutput)) return kInvalidArgument;
+  bus.mediaType = kAudio;
+  bus.direction = dir;
+  bus.channelCount = mono ? 1 : 2;
+  const char* name = dir == kInput ? (mono ? "Mono In" : "Stereo In") : (mono ? "Mono Out" : "Stereo Out");
+  toUtf16(name, bus.name, 128);
+  bus.busType = kMain;
+  bus.flags = kDefaultActive;
+  return kResultOk;
+}
+
+tresult QV3_CALL Vst3Effect::getRoutingInfo(RoutingInfo&, RoutingInfo&) { return kNotImplemented; }
+
+tresult QV3_CALL Vst3Effect::activateBus(MediaType type, BusDirection dir, int32 index, TBool) {
+  return (type == kAudio && index == 0 && (dir == kInput || dir == vst3::kOutput)) ? kResultOk : kInvalidArgument;
+}
+
+tresult QV3_CALL Vst3Effect::setActive(TBool state) {
+  const bool on = state != 0;
+  if (on == active) return kResultOk;
+  active = on;
+  effect->dispatcher(effMainsChanged, 0, on ? 1 : 0, nullptr, 0.0f);
+  return kResultOk;
+}
+
+tresult QV3_CALL Vst3Effect::setState(IBStream* stream) {
+  if (!stream) return kInvalidArgument;
+  std::vector<uint8_t> bytes;
+  readAll(stream, bytes);
+  bool restoredBypass = false;
+  const bool ok = decodeState(bytes, *effect, restoredBypass);
+  if (!ok) loadFactoryState(*effect, restoredBypass);
+  bypass.store(restoredBypass, std::memory_order_relaxed);
+  controller.resetValuesFrom(*effect, restoredBypass);
+  // The preset bar lists program names: an open panel is built anew from the store.
+  if (openView) openView->rebuild();
+  return ok ? kResultOk : kResultFalse;
+}
+
+tresult QV3_CALL Vst3Effect::getState(IBStream* stream) {
+  if (!stream) return kInvalidArgument;
+  return writeAll(stream, encodeState(*effect, isBypassed())) ? kResultOk : kResultFalse;
+}
+
+tresult QV3_CALL Vst3Effect::setBusArrangements(SpeakerArrangement* inputs, int32 numIns,
+                                                SpeakerArrangement* outputs, int32 numOuts) {
+  if (active) return kResultFalse;
+  VstSpeakerArrangement in{}, out{};
+  bool accepted = false;
+  if (numIns == 1 && numOuts == 1 && inputs && outputs && inputs[0] == outputs[0] &&
+      (inputs[0] == kSpeakerStereo || inputs[0] == kSpeakerMono)) {
+    in.numChannels = out.numChannels = inputs[0] == kSpeakerMono ? 1 : 2;
+    accepted = effect->setSpeakerArrangement(&in, &out);
+  }
+  if (!accepted) {
+    in.numChannels = out.numChannels = 2;
+    effect->setSpeakerArrangement(&in, &out);
+  }
+  mono = accepted && in.numChannels == 1;
+  return accepted ? kResultTrue : kResultFalse;
+}
+
+tresult QV3_CALL Vst3Effect::getBusArrangement(BusDirection dir, int32 index, SpeakerArrangement& arr) {
+  if (index != 0 || (dir != kInput && dir != vst3::kOutput)) return kInvalidArgument;
+  arr = mono ? kSpeakerMono : kSpeakerStereo;
+  return kResultOk;
+}
+
+tresult QV3_CALL Vst3Effect::canProcessSampleSize(int32 size) {
+  return (size == kSample32 || size == kSample64) ? kResultTrue : kResultFalse;
+}
+
+tresult QV3_CALL Vst3Effect::setupProcessing(ProcessSetup& setup) {
+  if (active) return kResultFalse;
+  if (!(std::isfinite(setup.sampleRate) && setup.sampleRate > 0.0)) return kInvalidArgument;
+  effect->dispatcher(effSetSampleRate, 0, 0, nullptr, static_cast<float>(setup.sampleRate));
+  effect->dispatcher(effSetBlockSize, 0, setup.maxSamplesPerBlock, nullptr, 0.0f);
+  return kResultOk;
+}
+
+tresult QV3_CALL Vst3Effect::setProcessing(TBool) { return kResultOk; }
+
+// ---- processing (audio thread) -----------------------------------------------
+
+void Vst3Effect::applyPoint(ParamID id, ParamValue value) {
+  const double v = clamp01(value);
+  if (id == kBypassId) {
+    bypass.store(v >= 0.5, std::memory_order_relaxed);
+    return;
+  }
+  const PublishedParameter* p = findPublished(id);
+  if (p && p->role == Role::Panel) effect->setParameter(static_cast<VstInt32>(id), static_cast<float>(v));
+}
+
+template <typename Sample>
+void Vst3Effect::render(ProcessData& data, int32 offset, int32 frames) {
+  if (frames <= 0 || data.numOutputs < 1 || !data.outputs || data.outputs[0].numChannels < 1) return;
+  AudioBusBuffers& outBus = data.outputs[0];
+  Sample** outChannels = reinterpret_cast<Sample**>(outBus.channelBuffers32);
+  if (!outChannels || !outChannels[0]) return;
+  Sample* out[2] = {outChannels[0] + offset, (outBus.numChannels > 1 && outChannels[1] ? outChannels[1] : outChannels[0]) + offset};
+
+  const bool haveInput = data.numInputs >= 1 && data.inputs && data.inputs[0].numChannels >= 1 &&
+                         data.inputs[0].channelBuffers32 && data.inputs[0].channelBuffers32[0];
+  if (!haveInput) {
+    // No input: the output is silence.
+    for (int32 c = 0; c < outBus.numChannels && c < 2; ++c)
+      if (outChannels[c]) std::memset(outChannels[c] + offset, 0, sizeof(Sample) * size_t(frames));
+    return;
+  }
+  AudioBusBuffers& inBus = data.inputs[0];
+  Sample** inChannels = reinterpret_cast<Sample**>(inBus.channelBuffers32);
+  Sample* in[2] = {inChannels[0] + offset, (inBus.numChannels > 1 && inChannels[1] ? inChannels[1] : inChannels[0]) + offset};
+  if (bypass.load(std::memory_order_relaxed))
+    effect->processBypassed(in, out, frames);
+  else if constexpr (sizeof(Sample) == sizeof(float))
+    effect->processReplacing(reinterpret_cast<float**>(in), reinterpret_cast<float**>(out), frames);
+  else
+    effect->processDoubleReplacing(reinterpret_cast<double**>(in), reinterpret_cast<double**>(out), frames);
+}
+
+tresult QV3_CALL Vst3Effect::process(ProcessData& data) {
+  // Each queue's points are applied at their sample offsets: the block is split
+  // there, so the engine reads the new value from exactly that sample on.
+  struct Cursor {
+    IParamValueQueue* queue;
+    ParamID id;
+    int32 count;
+    int32 next;
+    int32 nextOffset;
+  };
+  constexpr int kMaxQueues = 16;
+  Cursor cursors[kMaxQueues];
+  int numCursors = 0;
+  const int32 frames = data.numSamples > 0 ? data.numSamples : 0;
+
+  auto loadOffset = [frames](Cursor& c) {
+    int32 offset = 0;
+    ParamValue value = 0.0;
+    if (c.next >= c.count || c.queue->getPoint(c.next, offset, value) != kResultOk) {
+      c.nextOffset = -1;
+      return;
+    }
+    c.nextOffset = offset < 0 ? 0 : offset > frames ? frames : offset;
+  };
+
+  if (IParameterChanges* changes = data.inputParameterChanges) {
+    const int32 n = changes->getParameterCount();
+    for (int32 i = 0; i < n && numCursors < kMaxQueues; ++i) {
+      IParamValueQueue* q = changes->getParameterData(i);
+      if (!q) continue;
+      Cursor c{q, q->getParameterId(), q->getPointCount(), 0, -1};
+      if (publishedIndexOf(c.id) < 0 || c.count <= 0) continue;
+      loadOffset(c);
+      if (c.nextOffset >= 0) cursors[numCursors++] = c;
+    }
+  }
+
+  const bool doubles = data.symbolicSampleSize == kSample64;
+  // Applies every point due at `position`; answers where the next one is due.
+  auto applyDue = [&](int32 position) {
+    int32 nextChange = frames;
+    for (int i = 0; i < numCursors; ++i) {
+      Cursor& c = cursors[i];
+      while (c.nextOffset >= 0 && c.nextOffset <= position) {
+        int32 offset = 0;
+        ParamValue value = 0.0;
+        if (c.queue->getPoint(c.next, offset, value) == kResultOk) applyPoint(c.id, value);
+        ++c.next;
+        loadOffset(c);
+      }
+      if (c.nextOffset >= 0 && c.nextOffset < nextChange) nextChange = c.nextOffset;
+    }
+    return nextChange;
+  };
+  int32 position = 0;
+  for (;;) {
+    const int32 nextChange = applyDue(position);
+    if (doubles)
+      render<double>(data, position, nextChange - position);
+    else
+      render<float>(data, position, nextChange - position);
+    if (nextChange >= frames) {
+      applyDue(frames);  // points at the block's end (offset = block size) still count
+      break;
+    }
+    position = nextChange;
+  }
+
+  if (data.numOutputs >= 1 && data.outputs) data.outputs[0].silenceFlags = 0;
+
+  // The gain-reduction reading for hosts that show output parameters.
+  if (frames > 0 && data.outputParameterChanges) {
+    int32 index = 0;
+    const ParamID id = kGainReductionId;
+    if (IParamValueQueue* q = data.outputParameterChanges->addParameterData(id, index)) {
+      int32 pointIndex = 0;
+      q->addPoint(0, clamp01(1.0 - effect->getMeterGain()), pointIndex);
+    }
+  }
+  return kResultOk;
+}
+
+// ---- the effect's host callback ------------------------------------------------
+
+VstIntPtr VSTCALLBACK Vst3Effect::hostCallback(AEffect* record, VstInt32 opcode, VstInt32 index, VstIntPtr value,
+                                               void*, float opt) {
+  Vst3Effect* self = record ? static_cast<Vst3Effect*>(record->user) : nullptr;
+  if (self) return self->onHostCall(opcode, index, value, opt);
+  // During the effect's construction: the answers of a VST 2.4 host.
+  return opcode == audioMasterVersion ? 2400 : 0;
+}
+
+VstIntPtr Vst3Effect::onHostCall(VstInt32 opcode, VstInt32 index, VstIntPtr value, float opt) {
+  const bool published = index >= 0 && findPublished(static_cast<ParamID>(index)) != nullptr;
+  // The handler only for the UI thread's calls below (PinConnected comes from process).
+  auto handler = [this] { return controller.getHandler(); };
+  switch (opcode) {
+    case audioMasterVersion:
+      return 2400;
+    case audioMasterPinConnected:
+      return 0;  // every pin of the arrangement is connected
+    case audioMasterBeginEdit:
+      if (!published) return 0;
+      controller.setGestureOpen(static_cast<ParamID>(index), true);
+      if (IComponentHandler* h = handler()) h->beginEdit(static_cast<ParamID>(index));
+      return 1;
+    case audioMasterAutomate: {
+      if (!published) return 0;
+      const ParamID id = static_cast<ParamID>(index);
+      const double v = clamp01(opt);
+      IComponentHandler* h = handler();
+      if (controller.isGestureOpen(id)) {
+        controller.setValue(id, v);
+        if (h) h->performEdit(id, v);
+        return 1;
+      }
+      // The panel also reports values outside a gesture (a control pressed
+      // before its drag starts). VST3 hosts take edits only inside one: an
+      // unchanged value is dropped, a changed one gets a gesture of its own.
+      if (controller.getParamNormalized(id) == v) return 1;
+      controller.setValue(id, v);
+      if (h) {
+        h->beginEdit(id);
+        h->performEdit(id, v);
+        h->endEdit(id);
+      }
+      return 1;
+    }
+    case audioMasterEndEdit:
+      if (!published) return 0;
+      controller.setGestureOpen(static_cast<ParamID>(index), false);
+      if (IComponentHandler* h = handler()) h->endEdit(static_cast<ParamID>(index));
+      return 1;
+    case audioMasterUpdateDisplay:
+      if (IComponentHandler* h = handler()) h->restartComponent(kParamValuesChanged);
+      return 1;
+    case audioMasterSizeWindow:
+      return (openView && openView->resizeTo(index, static_cast<int>(value))) ? 1 : 0;
+    case audioMasterGetSampleRate:
+      return static_cast<VstIntPtr>(effect ? effect->getSampleRate() : 0.0f);
+    case audioMasterGetVendorString:
+    case audioMasterGetProductString:
+    default:
+      return 0;
+  }
+}
+
+// ---- the controller part -----------------------------------------------------
+
+tresult QV3_CALL Vst3Controller::queryInterface(const char8* iid, void** obj) {
+  return owner.queryInterface(iid, obj);
+}
+uint32 QV3_CALL Vst3Controller::addRef() { return owner.addRef(); }
+uint32 QV3_CALL Vst3Controller::release() { return owner.release(); }
+tresult QV3_CALL Vst3Controller::initialize(FUnknown* context) { return owner.initialize(context); }
+tresult QV3_CALL Vst3Controller::terminate() { return owner.terminate(); }
+
+void Vst3Controller::setValue(ParamID id, double value) {
+  const int i = publishedIndexOf(id);
+  if (i >= 0) values[i].store(clamp01(value), std::memory_order_relaxed);
+}
+
+void Vst3Controller::setGestureOpen(ParamID id, bool open) {
+  const int i = publishedIndexOf(id);
+  if (i >= 0) gestures[i] = open;
+}
+
+bool Vst3Controller::isGestureOpen(ParamID id) const {
+  const int i = publishedIndexOf(id);
+  return i >= 0 && gestures[i];
+}
+
+void Vst3Controller::resetValuesFrom(VeziVaze& effect, bool bypass) {
+  for (int i = 0; i < kNumPublished; ++i) {
+    const PublishedParameter& p = kPublished[i];
+    double v = 0.0;
+    if (p.role == Role::Bypass)
+      v = bypass ? 1.0 : 0.0;
+    else if (p.role == Role::GainReduction)
+      v = clamp01(1.0 - effect.getMeterGain());
+    else
+      v = effect.getParameter(static_cast<VstInt32>(p.id));
+    values[i].store(v, std::memory_order_relaxed);
+  }
+}
+
+void Vst3Controller::dropHost() {
+  if (handler) handler->release();
+  handler = nullptr;
+}
+
+tresult QV3_CALL Vst3Controller::setComponentState(IBStream* stream) {
+  // The same bytes the component read, decoded apart from the effect: the
+  // controller shows what they hold (the factory bank for anything unreadable).
+  if (!stream) return kInvalidArgument;
+  std::vector<uint8_t> bytes;
+  readAll(stream, bytes);
+  ScratchStore scratch;
+  bool restoredBypass = false;
+  const bool ok = decodeState(bytes, scratch, restoredBypass);
+  if (!ok) loadFactoryState(scratch, restoredBypass);
+  for (int i = 0; i < kNumPublished; ++i) {
+    const PublishedParameter& p = kPublished[i];
+    if (p.role == Role::Bypass)
+      values[i].store(restoredBypass ? 1.0 : 0.0, std::memory_order_relaxed);
+    else if (p.role == Role::Panel)
+      values[i].store(scratch.getPrograms()[0].getValue(static_cast<int>(p.id)), std::memory_order_relaxed);
+  }
+  return ok ? kResultOk : kResultFalse;
+}
+
+// The controller keeps nothing of its own: its state is empty.
+tresult QV3_CALL Vst3Controller::setState(IBStream*) { return kResultOk; }
+tresult QV3_CALL Vst3Controller::getState(IBStream*) { return kResultOk; }
+
+tresult QV3_CALL Vst3Controller::getParameterInfo(int32 paramIndex, vst3::ParameterInfo& info) {
+  if (paramIndex < 0 || paramIndex >= kNumPublished) return kInvalidArgument;
+  const PublishedParameter& p = kPublished[paramIndex];
+  std::memset(&info, 0, sizeof info);
+  info.id = p.id;
+  toUtf16(titleOf(p), info.title, 128);
+  toUtf16(titleOf(p), info.shortTitle, 128);
+  toUtf16(unitsOf(p), info.units, 128);
+  info.stepCount = stepCountOf(p);
+  info.defaultNormalizedValue = defaultOf(p);
+  info.unitId = kRootUnitId;
+  info.flags = p.role == Role::Bypass          ? (kCanAutomate | kIsBypass)
+               : p.role == Role::GainReduction ? kIsReadOnly
+                                               : kCanAutomate;
+  return kResultOk;
+}
+
+tresult QV3_CALL Vst3Controller::getParamStringByValue(ParamID id, ParamValue v, char16* string) {
+  const PublishedParameter* p = findPublished(id);
+  if (!p || !string) return kInvalidArgument;
+  toUtf16(textOf(*p, v), string, 128);
+  return kResultOk;
+}
+
+tresult QV3_CALL Vst3Controller::getParamValueByString(ParamID id, TChar* string, ParamValue& v) {
+  const PublishedParameter* p = findPublished(id);
+  std::string text;
+  if (!p || !fromUtf16(string, text)) return kInvalidArgument;
+  double parsed = 0.0;
+  if (!valueOf(*p, text, parsed)) return kResultFalse;
+  v = parsed;
+  return kResultOk;
+}
+
+ParamValue QV3_CALL Vst3Controller::normalizedParamToPlain(ParamID id, ParamValue v) {
+  const PublishedParameter* p = findPublished(id);
+  return p ? toPlain(*p, v) : v;
+}
+
+ParamValue QV3_CALL Vst3Controller::plainParamToNormalized(ParamID id, ParamValue plain) {
+  const PublishedParameter* p = findPublished(id);
+  return p ? toNormalised(*p, plain) : plain;
+}
+
+ParamValue QV3_CALL Vst3Controller::getParamNormalized(ParamID id) {
+  const int i = publishedIndexOf(id);
+  return i >= 0 ? values[i].load(std::memory_order_relaxed) : 0.0;
+}
+
+tresult QV3_CALL Vst3Controller::setParamNormalized(ParamID id, ParamValue value) {
+  const int i = publishedIndexOf(id);
+  if (i < 0) return kInvalidArgument;
+  values[i].store(clamp01(value), std::memory_order_relaxed);
+  return kResultOk;
+}
+
+tresult QV3_CALL Vst3Controller::setComponentHandler(IComponentHandler* newHandler) {
+  if (newHandler == handler) return kResultOk;
+  if (newHandler) newHandler->addRef();
+  if (handler) handler->release();
+  handler = newHandler;
+  return kResultOk;
+}
+
+IPlugView* QV3_CALL Vst3Controller::createView(FIDString name) {
+  if (!name || std::strcmp(name, "editor") != 0) return nullptr;
+  if (!owner.getEffect()->getEditor()) return nullptr;
+  return new Vst3View(owner);
+}
+
+}  // namespace qv::vst3ed
