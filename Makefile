@@ -72,6 +72,7 @@ test: test-linux test-win32 test-win64 test-asan test-tsan
 
 bench: linux
 	$(LINUX)/bench/velmoor-bench
+	$(LINUX)/bench/velmoor-panel-bench
 
 # Ours against the peer plug-ins (needs valgrind, zam-plugins and lsp-plugins-vst installed).
 bench-compare: linux

@@ -17,6 +17,11 @@ constexpr int kNeedleSegments = 5;
 // Value 0 points at 120 degrees (up and left), value 1 at 60 degrees, counter-
 // clockwise from the positive x axis with y up on the screen. Values outside
 // 0..1 turn past the ends. Points are truncated toward zero.
-NeedleSegment needleSegment(const CPoint& pivot, double innerRadius, double outerRadius, double value, int segment);
+//
+// `scale` draws the same needle for a surface with that many pixels per panel
+// pixel (1.25 for a panel at 125 %): pivot, radii and the shifts are scaled
+// first, so the needle keeps its width and is placed to the surface's pixel.
+NeedleSegment needleSegment(const CPoint& pivot, double innerRadius, double outerRadius, double value, int segment,
+                            double scale = 1.0);
 
 }  // namespace qv::controls

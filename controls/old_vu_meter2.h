@@ -9,8 +9,6 @@ class COldVuMeter2 : public CControl {
  public:
   static constexpr long kTag = 14;
   static constexpr CColor kNeedleColor{170, 165, 160, 255};
-  static constexpr long kScratchWidth = 400;
-  static constexpr long kScratchHeight = 340;
 
   // Positions are frame coordinates. Holds one reference on each bitmap.
   COldVuMeter2(const CRect& size, CControlListener* listener, CBitmap* overlayBitmap, long overlayH, long overlayV,
@@ -18,12 +16,17 @@ class COldVuMeter2 : public CControl {
   ~COldVuMeter2() override;
 
   // Face, needle and overlay composed on a scratch surface; only the face's
-  // area reaches the panel.
+  // area reaches the panel. At larger panel sizes the needle is drawn for
+  // that size, not enlarged.
   void draw(CDrawContext* context) override;
   // A left click is reported once to the listener; the value stays.
   void mouse(CDrawContext* context, CPoint& where, long buttons) override;
 
   const CRect& getFaceRect() const { return faceRect; }
+
+ private:
+  // The needle into the scratch surface, at the surface's panel size.
+  void drawNeedle(CDrawContext& scratch) const;
 
  protected:
   CBitmap* faceBitmap;

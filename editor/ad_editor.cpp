@@ -1,11 +1,19 @@
 #include "editor/ad_editor.h"
 
+#include <iterator>
+#include <string>
+
 #include "controls/about.h"
 #include "controls/anim_knob3.h"
 #include "controls/old_vu_meter2.h"
+#include "editor/panel_size.h"
 #include "platform/gui/bitmap.h"
+#include "platform/gui/option_menu.h"
+#include "platform/gui/panel_scale.h"
 #include "platform/gui/switches.h"
+#include "platform/system/settings_store.h"
 #include "presets/editor_link.h"
+#include "presets/panel_scale_preference.h"
 #include "presets/preset_system_effect.h"
 #include "resources/bitmap_resources.h"
 
@@ -15,10 +23,65 @@ static_assert(qv::kNumParameters <= PendingPanelUpdates::kMaxParameters, "one pe
 
 ADEditor::ADEditor(AudioEffect* effect) : CPresetSystemEditor(effect) {
   background = new CBitmap(BitmapId::kPanelBackground);
+  setRectFor(qv::gui::kDefaultPanelScale);
+}
+
+void ADEditor::setRectFor(int percent) {
   rect.top = 0;
   rect.left = 0;
-  rect.bottom = static_cast<VstInt16>(background->getHeight());
-  rect.right = static_cast<VstInt16>(background->getWidth());
+  rect.bottom = static_cast<VstInt16>(qv::gui::toDevice(background->getHeight(), percent));
+  rect.right = static_cast<VstInt16>(qv::gui::toDevice(background->getWidth(), percent));
+}
+
+// ---- panel size ------------------------------------------------------------------
+
+int ADEditor::getPanelScale() {
+  if (frame) return frame->getScalePercent();
+  if (requestedScale) return requestedScale;
+  if (!closedScale) closedScale = qv::editor::defaultPanelScale(nullptr);
+  return closedScale;
+}
+
+bool ADEditor::getRect(ERect** r) {
+  if (!frame && background) setRectFor(getPanelScale());
+  rectAnswered = true;
+  return AEffGUIEditor::getRect(r);
+}
+
+void ADEditor::setPanelScale(int percent) {
+  if (qv::gui::isPanelScale(percent)) requestedScale = percent;
+}
+
+void ADEditor::choosePanelScale(int percent) {
+  if (!qv::gui::isPanelScale(percent)) return;
+  qv::writePanelScale(qv::system::settingsStore(), percent);
+  requestedScale = percent;
+  if (!frame || !background || percent == frame->getScalePercent()) return;
+  auto* host = dynamic_cast<AudioEffectX*>(effect);
+  const VstInt32 width = VstInt32(qv::gui::toDevice(background->getWidth(), percent));
+  const VstInt32 height = VstInt32(qv::gui::toDevice(background->getHeight(), percent));
+  if (host && host->sizeWindow(width, height)) rebuildScale = percent;
+}
+
+void ADEditor::onBackgroundMouseDown(const CPoint& where, long buttons) {
+  if (!frame || !(buttons & kRButton) || frame->getModalView()) return;
+  removeSizeMenu();
+  // An invisible menu at the click point: its list opens right there.
+  sizeMenu = new COptionMenu(CRect(where.h, where.v, where.h + 1, where.v), this, kPanelSizeMenuTag, nullptr, nullptr,
+                             kCheckStyle | kNoDrawStyle);
+  sizeMenu->setTitle(kPanelSizeTitle);
+  for (int percent : qv::gui::kPanelScales) sizeMenu->addEntry((std::to_string(percent) + " %").c_str());
+  for (long i = 0; i < long(std::size(qv::gui::kPanelScales)); ++i)
+    if (qv::gui::kPanelScales[i] == frame->getScalePercent()) sizeMenu->setCurrent(i);
+  frame->addView(sizeMenu);
+  if (!sizeMenu->openPopup()) removeSizeMenu();
+}
+
+void ADEditor::removeSizeMenu() {
+  if (!sizeMenu) return;
+  COptionMenu* menu = sizeMenu;
+  sizeMenu = nullptr;
+  if (frame) frame->removeView(menu, true);
 }
 
 ADEditor::~ADEditor() {
@@ -96,10 +159,17 @@ bool ADEditor::open(void* ptr) {
   pending.clear();
   AEffGUIEditor::open(ptr);
 
-  ERect* r = nullptr;
-  getRect(&r);
-  const CRect size(r->left, r->top, r->left + background->getWidth(), r->top + background->getHeight());
-  frame = new CFrame(size, ptr, this);
+  const int percent = requestedScale ? requestedScale : qv::editor::defaultPanelScale(ptr);
+  closedScale = 0;
+  rebuildScale = 0;
+  const ERect told = rect;
+  setRectFor(percent);
+  // The parent's monitor may ask for another size than the host was told (its
+  // window is known only now): the host hears of it.
+  if (rectAnswered && (told.right != rect.right || told.bottom != rect.bottom))
+    if (auto* host = dynamic_cast<AudioEffectX*>(effect)) host->sizeWindow(rect.right, rect.bottom);
+  const CRect size(0, 0, background->getWidth(), background->getHeight());
+  frame = new CFrame(size, ptr, this, percent);
   if (!frame->isOpen()) {
     // No child window (no display, or a parent the window system refuses):
     // nothing stands, and the host hears so.
@@ -118,6 +188,7 @@ bool ADEditor::open(void* ptr) {
 }
 
 void ADEditor::close() {
+  sizeMenu = nullptr;  // in the frame, which releases it
   forgetBarControls();
   for (CControl*& control : parameterControls) control = nullptr;
   meter = nullptr;
@@ -180,13 +251,21 @@ void ADEditor::idle() {
     return;
   }
   CPresetSystemEditor::idle();
-  if (rest) return;
 
   float level = static_cast<float>(1.0 - readMeterGain());
   if (level > 1.0f) level = 1.0f;
   if (level < 0.0f) level = 0.0f;
-  if (about && about->getValue() != 0.0f) return;  // the about screen covers the needle
-  if (meter) meter->setValue(level);
+  // The about screen covers the needle; a resting needle moves again next idle.
+  if (meter && !rest && !(about && about->getValue() != 0.0f)) meter->setValue(level);
+
+  if (sizeMenu && !sizeMenu->isPopupOpen()) removeSizeMenu();
+  if (rebuildScale && !isInIdle()) {
+    // The host made room for the chosen size: the panel is built anew at it.
+    void* parent = systemWindow;
+    requestedScale = rebuildScale;
+    close();
+    open(parent);
+  }
 }
 
 void ADEditor::resetMeter() { pending.markMeterReset(); }
@@ -205,6 +284,11 @@ float ADEditor::quantizeToFrames(CControl* control) {
 void ADEditor::valueChanged(CDrawContext* context, CControl* control) {
   CPresetSystemEditor::valueChanged(context, control);
   if (!effect || !control) return;
+  if (control->getTag() == kPanelSizeMenuTag) {
+    const long chosen = static_cast<COptionMenu*>(control)->getCurrent();
+    if (chosen >= 0 && chosen < long(std::size(qv::gui::kPanelScales))) choosePanelScale(qv::gui::kPanelScales[chosen]);
+    return;
+  }
   const PanelControl* row = qv::layout::findPanelControl(control->getTag());
   if (!row) return;  // meter, about trigger, bar: no parameter
   const float value = row->kind == ControlKind::Lever ? shownValue(*row, control->getValue()) : quantizeToFrames(control);

@@ -14,6 +14,7 @@ class CBitmap;
 class CControl;
 class CHorizontalSwitch;
 class COldVuMeter2;
+class COptionMenu;
 
 class ADEditor : public CPresetSystemEditor {
  public:
@@ -21,6 +22,8 @@ class ADEditor : public CPresetSystemEditor {
   // (qv::layout::kPanelControls); these two tags follow the parameters.
   static constexpr long kAboutTag = 13;
   static constexpr long kMeterTag = 14;
+  static constexpr long kPanelSizeMenuTag = 60;  // the size menu: no parameter
+  static constexpr const char* kPanelSizeTitle = "Panel size";
 
   // Loads the panel background and takes the editor rectangle from its size.
   explicit ADEditor(AudioEffect* effect);
@@ -29,6 +32,9 @@ class ADEditor : public CPresetSystemEditor {
   ~ADEditor() override;
 
   // ---- host GUI thread ----------------------------------------------------------
+  // The panel's rectangle at the size it has (open) or will open at (closed):
+  // round(400 s) x round(309 s).
+  bool getRect(ERect** rect) override;
   // Builds the panel in the parent window (HWND, or X11 Window id); false
   // without a parent, without the background, or when the window could not be
   // made. Controls take their values from the effect's parameters.
@@ -38,8 +44,24 @@ class ADEditor : public CPresetSystemEditor {
   // Applies what the effect reported since the last idle (the controls of changed
   // parameters move to the effect's values, a program name shows, a meter reset
   // puts the needle to rest), redraws what is dirty, highlights the bar button
-  // under the mouse and moves the meter needle to 1 - meter gain.
+  // under the mouse and moves the meter needle to 1 - meter gain. Rebuilds the
+  // panel at a newly chosen size once the host has made room for it.
   void idle() override;
+
+  // ---- panel size (GUI thread) -----------------------------------------------------
+  // The size in percent the panel has (open) or opens at next.
+  int getPanelScale() override;
+  // The size the next open uses, whatever the defaults say (tools, hosts that
+  // know the content scale). An open panel keeps its size. Not stored.
+  void setPanelScale(int percent) override;
+  // The user's choice from the size menu: stored as the machine's preference,
+  // and the open panel asks the host for the room (audioMasterSizeWindow) and
+  // is rebuilt at that size on the next idle; when the host refuses, it keeps
+  // its size and the choice applies at the next open.
+  void choosePanelScale(int percent);
+  // A right click on the bare panel opens the size menu there.
+  void onBackgroundMouseDown(const CPoint& where, long buttons) override;
+  COptionMenu* getPanelSizeMenu() const { return sizeMenu; }
 
   // ---- any thread, possibly the audio thread ------------------------------------
   // Records that parameter `index` changed; the next idle moves its control to the
@@ -84,10 +106,19 @@ class ADEditor : public CPresetSystemEditor {
   CControl* addParameterControl(const qv::layout::PanelControl& control);
   void addMeter();
   void addAbout();
+  // The editor rectangle for the background at `percent`.
+  void setRectFor(int percent);
+  void removeSizeMenu();
 
   // Indexed by parameter: the panel's control of it, if any.
   CControl* parameterControls[qv::kNumParameters] = {};
   COldVuMeter2* meter = nullptr;
   CAbout* about = nullptr;
   CBitmap* background = nullptr;  // owned: one reference from construction to destruction
+  COptionMenu* sizeMenu = nullptr;  // in the frame while the size menu is open
+
+  int requestedScale = 0;  // set or chosen for the next open; 0: the defaults decide
+  int closedScale = 0;     // what the defaults said while closed (asked once per closing)
+  int rebuildScale = 0;    // the host made room: rebuild at this size on the next idle
+  bool rectAnswered = false;  // the host has asked for the rectangle
 };

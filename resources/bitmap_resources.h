@@ -26,6 +26,11 @@ struct Pixels {
 // or its data cannot be decoded. GUI thread; allocates.
 bool loadBitmapResource(int id, Pixels& out);
 
+// Loads the 200 % picture of bitmap `id`: the same artwork drawn at twice the
+// width and height, frames as in the 100 % picture (a PNG in the module). False
+// (and `out` untouched) as for loadBitmapResource. GUI thread; allocates.
+bool loadLargeBitmapResource(int id, Pixels& out);
+
 // Windows: the module handle (HINSTANCE) the resources are loaded from, stored by
 // the DLL's entry when the module is loaded. Unused elsewhere.
 void setModuleHandle(void* module);

@@ -3,6 +3,7 @@
 #include "resources/bitmap_resources.h"
 #include "resources/dib_decoder.h"
 #include "resources/embedded_bitmaps.h"
+#include "resources/png_decoder.h"
 
 namespace qv::resources {
 
@@ -11,6 +12,14 @@ bool loadBitmapResource(int id, Pixels& out) {
   const EmbeddedBitmap* table = embeddedBitmaps(count);
   for (size_t i = 0; i < count; ++i)
     if (table[i].id == id) return decodeDib(table[i].dib, table[i].size, out);
+  return false;
+}
+
+bool loadLargeBitmapResource(int id, Pixels& out) {
+  size_t count = 0;
+  const EmbeddedBitmap* table = embeddedBitmaps(count);
+  for (size_t i = 0; i < count; ++i)
+    if (table[i].id == id) return decodePng(table[i].png, table[i].pngSize, out);
   return false;
 }
 

@@ -4,6 +4,7 @@
 
 #include "resources/bitmap_resources.h"
 #include "resources/dib_decoder.h"
+#include "resources/png_decoder.h"
 
 namespace qv::resources {
 
@@ -20,20 +21,31 @@ HMODULE resourceModule() {
   return self;
 }
 
+// The bytes of resource `id` of `type`; null when the module has none.
+const uint8_t* findResource(int id, LPCSTR type, DWORD& size) {
+  if (id <= 0 || id > 0xFFFF) return nullptr;  // resource ids are 16-bit
+  HMODULE module = resourceModule();
+  if (!module) return nullptr;
+  HRSRC info = FindResourceA(module, MAKEINTRESOURCEA(id), type);
+  if (!info) return nullptr;
+  size = SizeofResource(module, info);
+  HGLOBAL handle = LoadResource(module, info);
+  if (!handle || size == 0) return nullptr;
+  return static_cast<const uint8_t*>(LockResource(handle));
+}
+
 }  // namespace
 
 bool loadBitmapResource(int id, Pixels& out) {
-  if (id <= 0 || id > 0xFFFF) return false;  // resource ids are 16-bit
-  HMODULE module = resourceModule();
-  if (!module) return false;
-  HRSRC info = FindResourceA(module, MAKEINTRESOURCEA(id), MAKEINTRESOURCEA(2) /* RT_BITMAP */);
-  if (!info) return false;
-  const DWORD size = SizeofResource(module, info);
-  HGLOBAL handle = LoadResource(module, info);
-  if (!handle || size == 0) return false;
-  const void* data = LockResource(handle);
-  if (!data) return false;
-  return decodeDib(static_cast<const uint8_t*>(data), size, out);
+  DWORD size = 0;
+  const uint8_t* data = findResource(id, MAKEINTRESOURCEA(2) /* RT_BITMAP */, size);
+  return data && decodeDib(data, size, out);
+}
+
+bool loadLargeBitmapResource(int id, Pixels& out) {
+  DWORD size = 0;
+  const uint8_t* data = findResource(id, "PNG", size);
+  return data && decodePng(data, size, out);
 }
 
 }  // namespace qv::resources

@@ -31,6 +31,15 @@ class AEffGUIEditor : public AEffEditor {
   // Idle work while a control tracks the mouse: runs idle() with the in-idle flag
   // raised, then redraws the frame. Not re-entrant.
   virtual void doIdleStuff();
+  // Panel size in percent (qv::gui::kPanelScales): the size the panel has, or
+  // opens at next. The base panel is always 100 %.
+  virtual int getPanelScale() { return 100; }
+  // The size the next open uses, overriding the editor's own defaults (tools;
+  // wrappers whose host gives a content scale). An open panel keeps its size.
+  virtual void setPanelScale(int /*percent*/) {}
+  // A press on the panel where no view takes it (logical point, buttons and
+  // modifiers as kLButton ...). Nothing here.
+  virtual void onBackgroundMouseDown(const CPoint& /*where*/, long /*buttons*/) {}
 
   CFrame* getFrame() const { return frame; }
   bool isInIdle() const { return inIdleStuff; }

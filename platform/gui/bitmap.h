@@ -1,6 +1,11 @@
 // A picture held in memory, reference counted: the panel's filmstrips, faces and
 // backgrounds. Loaded by resource id (bitmap_resource.cpp) or built from pixels.
+// Sizes, offsets and frames are those of the 100 % picture; a context of a
+// larger panel gets a picture made for its size (surfaceFor).
 #pragma once
+
+#include <memory>
+#include <vector>
 
 #include "platform/gui/color.h"
 #include "platform/gui/geometry.h"
@@ -34,8 +39,30 @@ class CBitmap : public CReferenceCounter {
   void setTransparentColor(CColor c) { transparentColor = c; }
   CColor getTransparentColor() const { return transparentColor; }
 
+  // The 100 % pixels.
   const PixelSurface& getSurface() const { return pixels; }
   PixelSurface& getSurface() { return pixels; }
+
+  // Frames stacked in the picture (filmstrips; 1 for a plain picture): each is
+  // resampled on its own for the other sizes.
+  long getFrameCount() const { return frameCount; }
+
+  // The picture for a panel at `percent`: the 100 % pixels at 100, else one of
+  // deviceExtent(width) x frames * deviceExtent(frame height) pixels made on
+  // first use and kept — from the module's 200 % artwork for a loaded resource,
+  // else enlarged from the 100 % pixels. `shiftH` and `shiftV` (hundredths of
+  // a pixel, -50 ... 50) lay it on the pixel grid of a panel position that
+  // falls between two pixels at that size (the copy draws with them). GUI thread.
+  const PixelSurface& surfaceFor(int percent, int shiftH = 0, int shiftV = 0);
+
+  // Where a loaded resource's pictures for other sizes come from (set by the
+  // loading constructor): null when the module has none for that id and size.
+  using ScaledSource = std::shared_ptr<const PixelSurface> (*)(long resourceID, int percent, int shiftH,
+                                                               int shiftV);
+  // Resamples the frames of a 100 % or 200 % picture (`sourcePercent`) for a
+  // panel at `percent` with the shifts of surfaceFor.
+  static PixelSurface resampled(const PixelSurface& source, int sourcePercent, long frames, long width,
+                                long frameHeight, int percent, int shiftH, int shiftV);
 
  protected:
   ~CBitmap() override = default;
@@ -47,5 +74,12 @@ class CBitmap : public CReferenceCounter {
 
   PixelSurface pixels;
   long resourceID = 0;
+  long frameCount = 1;
+  ScaledSource scaledSource = nullptr;
+  struct Scaled {
+    int percent, shiftH, shiftV;
+    std::shared_ptr<const PixelSurface> picture;
+  };
+  std::vector<Scaled> scaled;  // one per size and grid position drawn at
   CColor transparentColor = kMagentaCColor;
 };

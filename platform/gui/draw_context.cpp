@@ -1,21 +1,38 @@
 #include "platform/gui/draw_context.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/gui/font.h"
+#include "platform/gui/panel_scale.h"
 
-CDrawContext::CDrawContext(PixelSurface* surface) : surface(surface) { resetClipRect(); }
+using qv::gui::toDevice;
+
+CDrawContext::CDrawContext(PixelSurface* surface, int scalePercent)
+    : surface(surface), scalePercent(scalePercent > 0 ? scalePercent : 100) {
+  resetClipRect();
+}
+
+CRect CDrawContext::toSurface(const CRect& rect) const {
+  CRect r = rect;
+  r.offset(offset.h, offset.v);
+  return scalePercent == 100 ? r : toDevice(r, scalePercent);
+}
+
+CPoint CDrawContext::toSurface(const CPoint& point) const {
+  const CPoint p(point.h + offset.h, point.v + offset.v);
+  return scalePercent == 100 ? p : toDevice(p, scalePercent);
+}
 
 void CDrawContext::resetClipRect() { clipRect = surface ? surface->bounds() : CRect(); }
 
 void CDrawContext::setClipRect(const CRect& clip) {
-  clipRect = clip;
-  clipRect.offset(offset.h, offset.v);
+  clipRect = toSurface(clip);
   if (surface) clipRect.bound(surface->bounds());
 }
 
 CRect& CDrawContext::getClipRect(CRect& clip) const {
-  clip = clipRect;
+  clip = scalePercent == 100 ? clipRect : qv::gui::toLogical(clipRect, scalePercent);
   clip.offset(-offset.h, -offset.v);
   return clip;
 }
@@ -30,17 +47,24 @@ void CDrawContext::moveTo(const CPoint& point) { penLoc = point; }
 void CDrawContext::lineTo(const CPoint& point) {
   if (surface) {
     // Bresenham from the pen to the end point, the end point itself left out.
-    long h0 = penLoc.h + offset.h, v0 = penLoc.v + offset.v;
-    const long h1 = point.h + offset.h, v1 = point.v + offset.v;
+    // At other sizes the end points move to their surface pixels and the pen
+    // grows with the panel.
+    const CPoint from = toSurface(penLoc), to = toSurface(point);
+    long h0 = from.h, v0 = from.v;
+    const long h1 = to.h, v1 = to.v;
+    const long penWidth = scalePercent == 100 ? lineWidth : std::max(1L, toDevice(lineWidth, scalePercent));
+    // The pen's first pixel: half its width up and left of the point, in logical pixels.
+    const long penStart = scalePercent == 100 ? lineWidth / 2 : -toDevice(-(lineWidth / 2), scalePercent);
+    const long dashLength = scalePercent == 100 ? 3 : std::max(1L, toDevice(3, scalePercent));
     const long dh = std::labs(h1 - h0), dv = -std::labs(v1 - v0);
     const long sh = h0 < h1 ? 1 : -1, sv = v0 < v1 ? 1 : -1;
     long err = dh + dv;
     long step = 0;
     while (h0 != h1 || v0 != v1) {
-      const bool on = lineStyle == kLineSolid || (step++ / 3) % 2 == 0;
+      const bool on = lineStyle == kLineSolid || (step++ / dashLength) % 2 == 0;
       if (on) {
-        for (long i = 0; i < lineWidth; ++i)
-          for (long j = 0; j < lineWidth; ++j) plot(h0 + i - lineWidth / 2, v0 + j - lineWidth / 2, frameColor);
+        for (long i = 0; i < penWidth; ++i)
+          for (long j = 0; j < penWidth; ++j) plot(h0 + i - penStart, v0 + j - penStart, frameColor);
       }
       const long e2 = 2 * err;
       if (e2 >= dv) {
@@ -58,8 +82,7 @@ void CDrawContext::lineTo(const CPoint& point) {
 
 void CDrawContext::fillRect(const CRect& rect) {
   if (!surface) return;
-  CRect r = rect;
-  r.offset(offset.h, offset.v);
+  CRect r = toSurface(rect);
   r.bound(clipRect);
   surface->fill(r, fillColor);
 }
@@ -68,13 +91,13 @@ void CDrawContext::drawRect(const CRect& rect, CDrawStyle style) {
   if (!surface || rect.isEmpty()) return;
   if (style != kDrawStroked) fillRect(rect);
   if (style == kDrawFilled) return;
-  CRect r = rect;
-  r.offset(offset.h, offset.v);
+  const CRect r = toSurface(rect);
+  const long penWidth = scalePercent == 100 ? lineWidth : std::max(1L, toDevice(lineWidth, scalePercent));
   const CRect saved = clipRect;
-  const CRect edges[4] = {CRect(r.left, r.top, r.right, r.top + lineWidth),
-                          CRect(r.left, r.bottom - lineWidth, r.right, r.bottom),
-                          CRect(r.left, r.top, r.left + lineWidth, r.bottom),
-                          CRect(r.right - lineWidth, r.top, r.right, r.bottom)};
+  const CRect edges[4] = {CRect(r.left, r.top, r.right, r.top + penWidth),
+                          CRect(r.left, r.bottom - penWidth, r.right, r.bottom),
+                          CRect(r.left, r.top, r.left + penWidth, r.bottom),
+                          CRect(r.right - penWidth, r.top, r.right, r.bottom)};
   for (CRect e : edges) {
     e.bound(saved);
     surface->fill(e, frameColor);
@@ -91,16 +114,16 @@ long CDrawContext::getStringWidth(const char* text) { return qv::gui::textWidth(
 void CDrawContext::drawString(const char* text, const CRect& rect, short opaque, CHoriTxtAlign align) {
   if (!surface || !text) return;
   if (opaque) fillRect(rect);
-  CRect area = rect;
-  area.offset(offset.h, offset.v);
-  qv::gui::drawText(*surface, text, area, clipRect, fontSize, fontColor, align);
+  // Drawn at the panel's size, not enlarged: the glyphs are rendered for it.
+  const CRect area = toSurface(rect);
+  qv::gui::drawText(*surface, text, area, clipRect, float(fontSize) * float(scalePercent) / 100.0f, fontColor,
+                    align);
 }
 
 void CDrawContext::blit(const PixelSurface& source, const CRect& destination, const CPoint& sourceOffset,
                         bool transparent, uint32_t key) {
   if (!surface) return;
-  CRect dest = destination;
-  dest.offset(offset.h, offset.v);
+  const CRect dest = toSurface(destination);
   CRect visible = dest;
   visible.bound(clipRect);
   for (long v = visible.top; v < visible.bottom; ++v) {
@@ -118,13 +141,16 @@ void CDrawContext::blit(const PixelSurface& source, const CRect& destination, co
   }
 }
 
-COffscreenContext::COffscreenContext(long width, long height, const CColor backgroundColor)
-    : CDrawContext(nullptr), own(width, height, backgroundColor) {
+COffscreenContext::COffscreenContext(long width, long height, const CColor backgroundColor, int scalePercent)
+    : CDrawContext(nullptr, scalePercent),
+      width(width),
+      height(height),
+      own(toDevice(width, getScalePercent()), toDevice(height, getScalePercent()), backgroundColor) {
   surface = own.isValid() ? &own : nullptr;
   resetClipRect();
 }
 
 void COffscreenContext::copyFrom(CDrawContext* destination, CRect destRect, CPoint sourceOffset) {
   if (!destination || !surface) return;
-  destination->blit(own, destRect, sourceOffset, false, 0);
+  destination->blit(own, destRect, toDevice(sourceOffset, scalePercent), false, 0);
 }

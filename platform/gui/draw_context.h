@@ -1,5 +1,6 @@
 // Drawing into a pixel surface: lines, rectangles, bitmaps and text. Coordinates
-// are the context's own; the offset is added to reach surface pixels, and every
+// are the context's own logical (100 %) pixels: the offset is added, then the
+// panel size maps them to surface pixels (at 100 % one to one), and every
 // primitive is clipped to the clip rectangle. GUI thread only.
 #pragma once
 
@@ -12,9 +13,10 @@
 
 class CDrawContext {
  public:
-  // Draws into `surface` (not owned), which may be null. A context only draws:
-  // the mouse state reaches the views as the arguments of their handlers.
-  explicit CDrawContext(PixelSurface* surface);
+  // Draws into `surface` (not owned), which may be null, at the panel size
+  // `scalePercent` (the frame's). A context only draws: the mouse state
+  // reaches the views as the arguments of their handlers.
+  explicit CDrawContext(PixelSurface* surface, int scalePercent = 100);
   virtual ~CDrawContext() = default;
 
   CDrawContext(const CDrawContext&) = delete;
@@ -56,10 +58,20 @@ class CDrawContext {
 
   PixelSurface* getSurface() const { return surface; }
 
-  // Copies pixels of `source` starting at `sourceOffset` into `destination`
-  // (context coordinates). With `transparent`, pixels equal to `key` are skipped.
+  // Copies pixels of `source` starting at `sourceOffset` (a pixel of `source`)
+  // into `destination` (context coordinates). With `transparent`, pixels equal
+  // to `key` are skipped.
   void blit(const PixelSurface& source, const CRect& destination, const CPoint& sourceOffset, bool transparent,
             uint32_t key);
+
+  // Panel size, percent: how many surface pixels a logical pixel spans (x 1/100).
+  int getScalePercent() const { return scalePercent; }
+  // Drawing that places its own surface pixels (the meter's needle) sets 100
+  // for a while; nothing else changes it.
+  void setScalePercent(int percent) { scalePercent = percent > 0 ? percent : 100; }
+  // The surface pixels of a rectangle / point in context coordinates.
+  CRect toSurface(const CRect& rect) const;
+  CPoint toSurface(const CPoint& point) const;
 
   // Added to every coordinate handed to the primitives.
   CPoint offset;
@@ -78,23 +90,30 @@ class CDrawContext {
   long fontSize = 12;
   long lineWidth = 1;
   CLineStyle lineStyle = kLineSolid;
+  int scalePercent = 100;
 };
 
 // A scratch context with its own surface, in the same coordinate system as the
-// frame's back buffer: (h, v) of the frame is (h, v) of the offscreen.
+// frame's back buffer: (h, v) of the frame is (h, v) of the offscreen, at the
+// panel size it is made for.
 class COffscreenContext : public CDrawContext {
  public:
-  // Allocates width x height pixels filled with backgroundColor. GUI thread.
-  COffscreenContext(long width, long height, const CColor backgroundColor = kBlackCColor);
+  // Room for width x height logical pixels filled with backgroundColor, at the
+  // panel size `scalePercent`. GUI thread.
+  COffscreenContext(long width, long height, const CColor backgroundColor = kBlackCColor, int scalePercent = 100);
 
-  long getWidth() const { return own.getWidth(); }
-  long getHeight() const { return own.getHeight(); }
+  // Logical size.
+  long getWidth() const { return width; }
+  long getHeight() const { return height; }
   bool isValid() const { return own.isValid(); }
 
-  // Plain copy of the offscreen area that starts at sourceOffset into destRect of
-  // `destination` (destination offset added).
+  // Plain copy of the offscreen area that starts at sourceOffset (logical, the
+  // offscreen's own offset not added) into destRect of `destination`
+  // (destination offset added).
   void copyFrom(CDrawContext* destination, CRect destRect, CPoint sourceOffset = CPoint(0, 0));
 
  private:
+  long width;
+  long height;
   PixelSurface own;
 };

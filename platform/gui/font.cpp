@@ -70,11 +70,11 @@ long textWidth(const char* text, long pixelSize) {
   return long(std::ceil(advanceOf(f, text, scale)));
 }
 
-void drawText(PixelSurface& surface, const char* text, const CRect& area, const CRect& clip, long pixelSize,
+void drawText(PixelSurface& surface, const char* text, const CRect& area, const CRect& clip, float pixelSize,
               CColor color, CHoriTxtAlign align) {
   const Face& f = face();
-  if (!f.valid || !text || !*text || pixelSize <= 0) return;
-  const float scale = stbtt_ScaleForMappingEmToPixels(&f.info, float(pixelSize));
+  if (!f.valid || !text || !*text || !(pixelSize > 0.0f)) return;
+  const float scale = stbtt_ScaleForMappingEmToPixels(&f.info, pixelSize);
   const float width = advanceOf(f, text, scale);
   float x = float(area.left);
   if (align == kCenterText)

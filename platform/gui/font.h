@@ -17,8 +17,9 @@ long fontPixelSize(CFont font);
 long textWidth(const char* text, long pixelSize);
 
 // Draws one line into `area` of the surface, vertically centred, with the
-// horizontal alignment asked for, clipped to `clip`.
-void drawText(PixelSurface& surface, const char* text, const CRect& area, const CRect& clip, long pixelSize,
+// horizontal alignment asked for, clipped to `clip`. The em height may be
+// fractional (text of a panel shown at 125 % or 175 %).
+void drawText(PixelSurface& surface, const char* text, const CRect& area, const CRect& clip, float pixelSize,
               CColor color, CHoriTxtAlign align);
 
 }  // namespace qv::gui

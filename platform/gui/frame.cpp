@@ -4,12 +4,16 @@
 
 #include "platform/gui/aeffguieditor.h"
 #include "platform/gui/bitmap.h"
+#include "platform/gui/panel_scale.h"
 
-CFrame::CFrame(const CRect& size, void* systemWindow, AEffGUIEditor* editor)
+using qv::gui::toDevice;
+
+CFrame::CFrame(const CRect& size, void* systemWindow, AEffGUIEditor* editor, int scalePercent)
     : CView(CRect(0, 0, size.width(), size.height())),
+      scalePercent(qv::gui::isPanelScale(scalePercent) ? scalePercent : qv::gui::kDefaultPanelScale),
       systemWindow(systemWindow),
       editor(editor),
-      backBuffer(size.width(), size.height()) {
+      backBuffer(toDevice(size.width(), this->scalePercent), toDevice(size.height(), this->scalePercent)) {
   pParentFrame = this;
   window = createPlatformWindow(systemWindow, backBuffer, *this);
 }
@@ -97,7 +101,14 @@ bool CFrame::getCurrentLocation(CPoint& where) {
     where = eventWhere;
     return true;
   }
-  return window && window->getMousePosition(where);
+  CPoint device;
+  if (!window || !window->getMousePosition(device)) return false;
+  where = toLogical(device);
+  return true;
+}
+
+CPoint CFrame::toLogical(const CPoint& windowPoint) const {
+  return scalePercent == 100 ? windowPoint : qv::gui::toLogical(windowPoint, scalePercent);
 }
 
 long CFrame::getMouseButtons() {
@@ -147,12 +158,12 @@ void CFrame::redrawArea(const CRect& area) {
   CRect r = area;
   r.bound(size);
   if (r.isEmpty()) return;
-  CDrawContext context(&backBuffer);
+  CDrawContext context(&backBuffer, scalePercent);
   context.setClipRect(r);
   if (pBackground)
     pBackground->draw(&context, r, CPoint(r.left, r.top));
   else
-    backBuffer.fill(r, kBlackCColor);
+    backBuffer.fill(context.toSurface(r), kBlackCColor);
   for (CView* v : views) {
     if (!v->getViewSize().rectOverlap(r)) continue;
     context.resetClipRect();
@@ -166,7 +177,7 @@ void CFrame::redrawArea(const CRect& area) {
     modalView->draw(&context);
     modalView->setDirty(false);
   }
-  if (window) window->invalidate(r);
+  if (window) window->invalidate(context.toSurface(r));
 }
 
 void CFrame::draw(CDrawContext* /*context*/) {
@@ -195,7 +206,8 @@ void CFrame::doIdleStuff() {
 
 void CFrame::platformOnPaint() { update(); }
 
-void CFrame::platformOnMouseDown(const CPoint& where, long buttons, bool doubleClick) {
+void CFrame::platformOnMouseDown(const CPoint& windowPoint, long buttons, bool doubleClick) {
+  const CPoint where = toLogical(windowPoint);
   lastPressWasDoubleClick = doubleClick;
   CView* target = nullptr;
   if (modalView) {
@@ -211,15 +223,26 @@ void CFrame::platformOnMouseDown(const CPoint& where, long buttons, bool doubleC
   if (focusView && focusView != target) setFocusView(nullptr);
   // Still captured: the release of the last gesture never came (a dialog took it,
   // or a second button was pressed). End that gesture before this one starts.
-  if (captureView) platformOnMouseUp(where, 0);
-  if (!target) return;
+  if (captureView) platformOnMouseUp(windowPoint, 0);
+  if (!target) {
+    // The bare panel: the editor may offer something there (its size menu).
+    if (editor) {
+      inEvent = true;
+      eventWhere = where;
+      eventButtons = buttons;
+      editor->onBackgroundMouseDown(where, buttons);
+      inEvent = false;
+      update();
+    }
+    return;
+  }
   captureView = target;
   captureView->remember();
   if (window) window->setMouseCapture(true);
   inEvent = true;
   eventWhere = where;
   eventButtons = buttons;
-  CDrawContext context(&backBuffer);
+  CDrawContext context(&backBuffer, scalePercent);
   CPoint p = where;
   target->remember();  // the view may leave the frame while it handles the press
   target->mouse(&context, p, buttons);
@@ -228,14 +251,15 @@ void CFrame::platformOnMouseDown(const CPoint& where, long buttons, bool doubleC
   update();
 }
 
-void CFrame::platformOnMouseMoved(const CPoint& where, long buttons) {
+void CFrame::platformOnMouseMoved(const CPoint& windowPoint, long buttons) {
   if (!captureView) return;
+  const CPoint where = toLogical(windowPoint);
   CView* target = captureView;
   target->remember();
   inEvent = true;
   eventWhere = where;
   eventButtons = buttons;
-  CDrawContext context(&backBuffer);
+  CDrawContext context(&backBuffer, scalePercent);
   CPoint p = where;
   target->onMouseMoved(&context, p, buttons);
   inEvent = false;
@@ -243,20 +267,21 @@ void CFrame::platformOnMouseMoved(const CPoint& where, long buttons) {
   update();
 }
 
-void CFrame::platformOnMouseUp(const CPoint& where, long buttons) {
+void CFrame::platformOnMouseUp(const CPoint& windowPoint, long buttons) {
   if (!captureView) return;
   // Other buttons still held: the gesture goes on.
   if (buttons & (kLButton | kMButton | kRButton)) {
-    platformOnMouseMoved(where, buttons);
+    platformOnMouseMoved(windowPoint, buttons);
     return;
   }
+  const CPoint where = toLogical(windowPoint);
   CView* target = captureView;
   captureView = nullptr;
   if (window) window->setMouseCapture(false);
   inEvent = true;
   eventWhere = where;
   eventButtons = buttons;
-  CDrawContext context(&backBuffer);
+  CDrawContext context(&backBuffer, scalePercent);
   CPoint p = where;
   target->onMouseUp(&context, p, buttons);
   inEvent = false;

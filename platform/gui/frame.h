@@ -1,6 +1,11 @@
 // The panel's root: owns the views, the back buffer and the child window of the
 // host. Views draw into the back buffer when they are dirty (on idle, and after
 // every input event); the window shows the back buffer.
+//
+// Views live in logical (100 %) coordinates whatever the panel size; the back
+// buffer and the window have the panel size's pixels. The frame maps the
+// window's mouse positions back and hands its views logical points, so that a
+// panel at 200 % behaves like the 100 % panel with every coordinate doubled.
 #pragma once
 
 #include <memory>
@@ -16,13 +21,17 @@ class AEffGUIEditor;
 class CFrame : public CView, public IPlatformWindowEvents {
  public:
   // Opens a child window of `systemWindow` (HWND or X11 Window id) through the
-  // linked back end. `editor` may be null (tests, tools).
-  CFrame(const CRect& size, void* systemWindow, AEffGUIEditor* editor);
+  // linked back end, `size` (logical) shown at `scalePercent` (one of
+  // qv::gui::kPanelScales; anything else is 100). `editor` may be null (tests,
+  // tools).
+  CFrame(const CRect& size, void* systemWindow, AEffGUIEditor* editor, int scalePercent = 100);
   // Releases every view, the modal view and the background.
   ~CFrame() override;
 
   // The window exists.
   bool isOpen() const { return window && window->isValid(); }
+  // Panel size in percent, fixed for the frame's life.
+  int getScalePercent() const { return scalePercent; }
   void* getSystemWindow() const { return systemWindow; }
   AEffGUIEditor* getEditor() const { return editor; }
 
@@ -46,7 +55,7 @@ class CFrame : public CView, public IPlatformWindowEvents {
 
   // The modal view if one is showing, else the topmost view under the mouse.
   CView* getCurrentView();
-  // Mouse position relative to the frame's window.
+  // Mouse position relative to the frame's window, logical.
   bool getCurrentLocation(CPoint& where);
   long getMouseButtons();
 
@@ -70,7 +79,7 @@ class CFrame : public CView, public IPlatformWindowEvents {
   void doIdleStuff();
   bool isDoubleClick() const { return lastPressWasDoubleClick; }
 
-  // ---- window events (IPlatformWindowEvents) ----
+  // ---- window events (IPlatformWindowEvents), positions in window pixels ----
   void platformOnPaint() override;
   void platformOnMouseDown(const CPoint& where, long buttons, bool doubleClick) override;
   void platformOnMouseMoved(const CPoint& where, long buttons) override;
@@ -81,7 +90,9 @@ class CFrame : public CView, public IPlatformWindowEvents {
  private:
   void redrawArea(const CRect& area);
   void releaseCapture();
+  CPoint toLogical(const CPoint& windowPoint) const;
 
+  int scalePercent;
   void* systemWindow;
   AEffGUIEditor* editor;
   PixelSurface backBuffer;

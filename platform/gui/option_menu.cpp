@@ -18,13 +18,14 @@ constexpr CColor kPopupText{20, 20, 20, 255};
 constexpr CColor kPopupHover{58, 110, 165, 255};
 constexpr CColor kPopupHoverText{255, 255, 255, 255};
 constexpr CColor kSeparator{170, 170, 164, 255};
+constexpr CColor kTitleText{110, 110, 104, 255};
 }  // namespace
 
 // The open list: entries in columns, drawn over the panel as the frame's modal view.
 class COptionMenuPopup : public CView {
  public:
-  COptionMenuPopup(const CRect& size, COptionMenu* menu, long rows, long columnWidth)
-      : CView(size), menu(menu), rows(rows), columnWidth(columnWidth) {}
+  COptionMenuPopup(const CRect& size, COptionMenu* menu, long rows, long columnWidth, long titleRows)
+      : CView(size), menu(menu), rows(rows), columnWidth(columnWidth), titleRows(titleRows) {}
   // Released by the frame (closed with the panel): the menu must not keep us.
   ~COptionMenuPopup() override {
     if (menu) menu->popup = nullptr;
@@ -34,7 +35,8 @@ class COptionMenuPopup : public CView {
   long entryAt(const CPoint& where) const {
     if (!size.pointInside(where) || rows <= 0 || columnWidth <= 0) return -1;
     const long column = (where.h - size.left - 1) / columnWidth;
-    const long row = (where.v - size.top - 1) / kRowHeight;
+    if (where.v - size.top - 1 < titleRows * kRowHeight) return -1;
+    const long row = (where.v - size.top - 1) / kRowHeight - titleRows;
     if (row < 0 || row >= rows || column < 0) return -1;
     const long index = column * rows + row;
     if (index >= menu->getNbEntries() || menu->isSeparator(index)) return -1;
@@ -47,6 +49,14 @@ class COptionMenuPopup : public CView {
     context->setFrameColor(kPopupFrame);
     context->drawRect(size);
     context->setFont(kNormalFontSmall);
+    if (titleRows > 0) {
+      const CRect heading(size.left + 1 + kCheckWidth, size.top + 1, size.right - 2, size.top + 1 + kRowHeight);
+      context->setFontColor(kTitleText);
+      context->drawString(menu->getTitle().c_str(), heading, false, kLeftText);
+      context->setFrameColor(kSeparator);
+      context->moveTo(CPoint(size.left + 3, heading.bottom - 1));
+      context->lineTo(CPoint(size.right - 3, heading.bottom - 1));
+    }
     const long current = menu->getCurrent(nullptr, true);
     for (long i = 0; i < menu->getNbEntries(); ++i) {
       const CRect cell = cellOf(i);
@@ -124,7 +134,7 @@ class COptionMenuPopup : public CView {
 
  private:
   CRect cellOf(long index) const {
-    const long column = index / rows, row = index % rows;
+    const long column = index / rows, row = index % rows + titleRows;
     return CRect(size.left + 1 + column * columnWidth, size.top + 1 + row * kRowHeight,
                  size.left + 1 + (column + 1) * columnWidth, size.top + 1 + (row + 1) * kRowHeight);
   }
@@ -132,6 +142,7 @@ class COptionMenuPopup : public CView {
   COptionMenu* menu;
   long rows;
   long columnWidth;
+  long titleRows;
   long hovered = -1;
 };
 
@@ -262,23 +273,25 @@ void COptionMenu::draw(CDrawContext* context) {
 bool COptionMenu::openPopup() {
   if (!pParentFrame || popup || entries.empty()) return false;
   const long count = long(entries.size());
-  const long rows = nbItemsPerColumn > 0 ? std::min(nbItemsPerColumn, count) : count;
+  const long titleRows = title.empty() ? 0 : 1;
+  const long rows = nbItemsPerColumn > 0 && !titleRows ? std::min(nbItemsPerColumn, count) : count;
   const long columns = (count + rows - 1) / rows;
   const CRect bounds = pParentFrame->getViewSize();
   long widest = 40;
   for (const std::string& e : entries) widest = std::max(widest, qv::gui::textWidth(e.c_str(), qv::gui::fontPixelSize(kNormalFontSmall)));
+  widest = std::max(widest, qv::gui::textWidth(title.c_str(), qv::gui::fontPixelSize(kNormalFontSmall)));
   long columnWidth = kCheckWidth + widest + kTextPadding;
   // The list lives inside the panel: narrow the columns when they do not fit.
   columnWidth = std::min(columnWidth, (bounds.width() - 2) / columns);
   const long width = columns * columnWidth + 2;
-  const long height = std::min(rows * kRowHeight + 2, bounds.height());
+  const long height = std::min((rows + titleRows) * kRowHeight + 2, bounds.height());
   CRect where(size.left, size.bottom, size.left + width, size.bottom + height);
   if (where.bottom > bounds.bottom) where.offset(0, std::max(bounds.top, size.top - height) - where.top);
   if (where.bottom > bounds.bottom) where.offset(0, bounds.bottom - where.bottom);
   if (where.right > bounds.right) where.offset(bounds.right - where.right, 0);
   if (where.left < bounds.left) where.offset(bounds.left - where.left, 0);
   if (where.top < bounds.top) where.offset(0, bounds.top - where.top);
-  auto* list = new COptionMenuPopup(where, this, rows, columnWidth);
+  auto* list = new COptionMenuPopup(where, this, rows, columnWidth, titleRows);
   if (!pParentFrame->setModalView(list)) {
     list->forget();
     return false;

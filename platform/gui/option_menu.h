@@ -39,6 +39,10 @@ class COptionMenu : public CControl {
   long getNbItemsPerColumn() const { return nbItemsPerColumn; }
   void setStyle(long val) { style = val; }
   long getStyle() const { return style; }
+  // A heading drawn above the entries of the open list (one column); it cannot
+  // be chosen. Empty: none.
+  void setTitle(const std::string& text) { title = text.substr(0, kMaxEntryLength); }
+  const std::string& getTitle() const { return title; }
   void setFontColor(const CColor color) { fontColor = color; }
   void setBackColor(const CColor color) { backColor = color; }
 
@@ -59,6 +63,7 @@ class COptionMenu : public CControl {
   void popupClosed(CDrawContext* context, long chosen);
 
   std::vector<std::string> entries;
+  std::string title;
   long currentIndex = -1;
   long nbItemsPerColumn = -1;
   long style;

@@ -51,6 +51,13 @@ class IPlatformWindow {
   virtual int getEventDescriptor() const { return -1; }
 };
 
+// The scale the desktop asks of applications (1.0 at 96 DPI) for a window in
+// `parent` (HWND or X11 Window id; null: the screen as a whole), 0 when it
+// cannot tell. Windows: the DPI of the parent's monitor (GetDpiForWindow where
+// the system has it, else the screen's). X11: GDK_SCALE, else Xft.dpi / 96.
+// Implemented by each back end (headless: 0). GUI thread.
+double queryScreenScale(void* parent);
+
 // Implemented by exactly one back end library linked into a program: opens a
 // child window of `parent` of the surface's size that shows `surface`.
 std::unique_ptr<IPlatformWindow> createPlatformWindow(void* parent, const PixelSurface& surface,

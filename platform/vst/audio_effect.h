@@ -126,4 +126,7 @@ class AudioEffectX : public AudioEffect {
   virtual bool isSynth() const { return (cEffect.flags & effFlagsIsSynth) != 0; }
   virtual bool updateDisplay();
   virtual bool ioChanged();
+  // Asks the host to make the editor's window width x height pixels
+  // (audioMasterSizeWindow); true when the host did. GUI thread.
+  virtual bool sizeWindow(VstInt32 width, VstInt32 height);
 };

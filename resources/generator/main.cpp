@@ -1,8 +1,11 @@
 // qv-artwork <output folder>: draws every bitmap of the panel and writes it as
-// bitmap_<id>.bmp. Each filmstrip frame is drawn on its own, clipped to its rows.
+// bitmap_<id>.bmp, and once more at twice the resolution (the same painters on
+// a context scaled by 2) as bitmap_<id>_2x.png, for panels shown larger than
+// 100 %. Each filmstrip frame is drawn on its own, clipped to its rows.
 #include <cairo.h>
 
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 #include <sys/stat.h>
 
@@ -49,14 +52,17 @@ Painter painterFor(int id) {
   return nullptr;
 }
 
-bool drawBitmap(const BitmapEntry& bitmap, const std::string& folder) {
+// `scale` 1 writes the BMP, 2 the PNG of twice the size.
+bool drawBitmap(const BitmapEntry& bitmap, const std::string& folder, int scale) {
   Painter paint = painterFor(bitmap.id);
   if (!paint || bitmap.frames <= 0 || bitmap.height % bitmap.frames != 0) {
     std::fprintf(stderr, "qv-artwork: no picture for bitmap %d\n", bitmap.id);
     return false;
   }
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, bitmap.width, bitmap.height);
+  cairo_surface_t* surface =
+      cairo_image_surface_create(CAIRO_FORMAT_RGB24, bitmap.width * scale, bitmap.height * scale);
   cairo_t* cr = cairo_create(surface);
+  cairo_scale(cr, scale, scale);
   const int frameHeight = bitmap.height / bitmap.frames;
   for (int frame = 0; frame < bitmap.frames; ++frame) {
     cairo_save(cr);
@@ -69,8 +75,10 @@ bool drawBitmap(const BitmapEntry& bitmap, const std::string& folder) {
   const cairo_status_t status = cairo_status(cr);
   if (status != CAIRO_STATUS_SUCCESS)
     std::fprintf(stderr, "qv-artwork: bitmap %d: %s\n", bitmap.id, cairo_status_to_string(status));
+  const std::string name = folder + "/bitmap_" + std::to_string(bitmap.id);
   const bool ok = status == CAIRO_STATUS_SUCCESS &&
-                  writeBmp(surface, folder + "/bitmap_" + std::to_string(bitmap.id) + ".bmp");
+                  (scale == 1 ? writeBmp(surface, name + ".bmp")
+                              : cairo_surface_write_to_png(surface, (name + "_2x.png").c_str()) == CAIRO_STATUS_SUCCESS);
   cairo_destroy(cr);
   cairo_surface_destroy(surface);
   if (!ok) std::fprintf(stderr, "qv-artwork: cannot write bitmap %d\n", bitmap.id);
@@ -87,6 +95,7 @@ int main(int argc, char** argv) {
   const std::string folder = argv[1];
   mkdir(folder.c_str(), 0755);
   bool ok = true;
-  for (const BitmapEntry& bitmap : qv::resources::kBitmapCatalog) ok = drawBitmap(bitmap, folder) && ok;
+  for (const BitmapEntry& bitmap : qv::resources::kBitmapCatalog)
+    for (int scale : {1, 2}) ok = drawBitmap(bitmap, folder, scale) && ok;
   return ok ? 0 : 1;
 }

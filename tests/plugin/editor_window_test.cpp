@@ -5,12 +5,17 @@
 // window system (XTest, SendInput). What the window shows is read back and
 // compared with the module's own artwork; screenshots land in
 // <build>/screenshots.
+//
+// With QUARN_PANEL_SCALE=2 the same tests run on the panel at 200 %: every
+// position is doubled, and what the window shows is compared with the module's
+// 200 % artwork.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <thread>
@@ -21,7 +26,9 @@
 #endif
 
 #include "platform/gui/headless/png_writer.h"
+#include "platform/system/settings_store.h"
 #include "presets/factory_presets.h"
+#include "presets/panel_scale_preference.h"
 #include "resources/bitmap_resources.h"
 #include "tests/support/host_window.h"
 #include "tests/support/vst_host.h"
@@ -31,8 +38,21 @@ namespace {
 using qv::resources::Pixels;
 using qvtest::HostMessage;
 
-constexpr int kPanelWidth = 400;
-constexpr int kPanelHeight = 309;
+// The size this run opens the panel at: QUARN_PANEL_SCALE 2 doubles it.
+int scaleFromEnvironment() {
+  const char* value = std::getenv("QUARN_PANEL_SCALE");
+  return value && std::string(value) == "2" ? 2 : 1;
+}
+const int kScale = scaleFromEnvironment();
+const int kPanelWidth = 400 * kScale;
+const int kPanelHeight = 309 * kScale;
+
+// Panel coordinates (100 %) to window pixels at this run's size.
+long px(long v) { return v * kScale; }
+CPoint px(const CPoint& p) { return CPoint(px(p.h), px(p.v)); }
+CRect px(const CRect& r) { return CRect(px(r.left), px(r.top), px(r.right), px(r.bottom)); }
+// Screenshot names carry the size when it is not 100 %.
+std::string sized(const std::string& name) { return kScale == 1 ? name : name + "_200"; }
 // A loaded two-core machine may take a while to show a window or pass input on.
 constexpr double kPatience = 30.0;  // seconds
 
@@ -72,8 +92,11 @@ long frameFor(float value, long frames) {
 
 // ---- Screenshots ----
 
-std::string screenshotPath(const std::string& name) { return std::string(QV_SCREENSHOT_DIR) + "/" + name + ".png"; }
+std::string screenshotPath(const std::string& name) {
+  return std::string(QV_SCREENSHOT_DIR) + "/" + sized(name) + ".png";
+}
 
+// `area` and `source` in window pixels and bitmap pixels (both at this run's size).
 long countMismatches(const PixelSurface& shot, const CRect& area, const Pixels& bitmap, const CPoint& source) {
   long bad = 0;
   for (long v = area.top; v < area.bottom; ++v)
@@ -165,7 +188,10 @@ class EditorWindow : public ::testing::Test {
                    kOutputKnob.bitmapId, kRatioSwitch.bitmapId, kLoadBankButton.bitmapId, kStoreAButton.bitmapId,
                    kProgramArrows.bitmapId, int(qv::resources::kAboutScreen)}) {
       Pixels pixels;
-      ASSERT_TRUE(qv::resources::loadBitmapResource(id, pixels)) << id;
+      if (kScale == 1)
+        ASSERT_TRUE(qv::resources::loadBitmapResource(id, pixels)) << id;
+      else
+        ASSERT_TRUE(qv::resources::loadLargeBitmapResource(id, pixels)) << id;
       artwork.push_back({id, pixels});
     }
   }
@@ -225,13 +251,13 @@ class EditorWindow : public ::testing::Test {
   long stripMismatches(const PixelSurface& shot, const Strip& strip, float value) {
     const Pixels& pixels = bitmap(strip.bitmapId);
     const long frameHeight = pixels.height / strip.frames;
-    return countMismatches(shot, strip.area, pixels, CPoint(0, frameFor(value, strip.frames) * frameHeight));
+    return countMismatches(shot, px(strip.area), pixels, CPoint(0, frameFor(value, strip.frames) * frameHeight));
   }
 
   // Mismatching pixels of a filmstrip control against one of its frames.
   long frameMismatches(const PixelSurface& shot, const Strip& strip, long frame) {
     const Pixels& pixels = bitmap(strip.bitmapId);
-    return countMismatches(shot, strip.area, pixels, CPoint(0, frame * (pixels.height / strip.frames)));
+    return countMismatches(shot, px(strip.area), pixels, CPoint(0, frame * (pixels.height / strip.frames)));
   }
 
   // What the window shows against what the effect's parameters ask for: the bare
@@ -244,7 +270,7 @@ class EditorWindow : public ::testing::Test {
     };
     long bare = 0;
     for (const CRect& r : kBareBackground)
-      bare += countMismatches(shot, r, bitmap(qv::resources::kPanelBackground), CPoint(r.left, r.top));
+      bare += countMismatches(shot, px(r), bitmap(qv::resources::kPanelBackground), px(CPoint(r.left, r.top)));
     note("background", bare);
     note("Process switch", stripMismatches(shot, kProcessSwitch, 1.0f - parameter(0)));
     note("Ratio switch", stripMismatches(shot, kRatioSwitch, parameter(2)));
@@ -272,15 +298,16 @@ class EditorWindow : public ::testing::Test {
     EXPECT_TRUE(qv::gui::writePng(shot, screenshotPath(name))) << screenshotPath(name);
   }
 
-  // effEditOpen with the host window, then idles until the plug-in's window is shown.
-  ::testing::AssertionResult openEditor() {
+  // effEditOpen with the host window, then idles until the plug-in's window is
+  // shown, `expected` pixels large (default: this run's panel).
+  ::testing::AssertionResult openEditor(CPoint expected = CPoint(kPanelWidth, kPanelHeight)) {
     const VstIntPtr answer = host.dispatch(effEditOpen, 0, 0, window->parentHandle());
     if (answer != 1) return ::testing::AssertionFailure() << "effEditOpen answered " << answer;
     isOpen = true;
     CPoint size;
     if (!idleUntil([&] { return window->childShown(size); }))
       return ::testing::AssertionFailure() << "the editor's window never showed";
-    if (size != CPoint(kPanelWidth, kPanelHeight))
+    if (size != expected)
       return ::testing::AssertionFailure() << "editor window " << size.h << " x " << size.v;
     return ::testing::AssertionSuccess();
   }
@@ -299,8 +326,9 @@ class EditorWindow : public ::testing::Test {
 
   // ---- Gestures with the real mouse ----
 
+  // Gestures take panel coordinates.
   void click(const CPoint& where) {
-    window->moveTo(where.h, where.v);
+    window->moveTo(px(where.h), px(where.v));
     idleFor(2);
     window->pressLeft();
     window->releaseLeft();
@@ -309,7 +337,7 @@ class EditorWindow : public ::testing::Test {
   // Press at `where` (with Shift held when `fine`), move straight up (dy < 0)
   // or down in `steps` moves with the editor idling between them, release.
   void verticalDrag(const CPoint& where, long dy, bool fine, int steps) {
-    window->moveTo(where.h, where.v);
+    window->moveTo(px(where.h), px(where.v));
     idleFor(2);
     if (fine) {
       window->setModifier(qvtest::HostWindow::Modifier::kShift, true);
@@ -318,7 +346,7 @@ class EditorWindow : public ::testing::Test {
     window->pressLeft();
     idleFor(2);
     for (int i = 1; i <= steps; ++i) {
-      window->moveTo(where.h, where.v + dy * i / steps);
+      window->moveTo(px(where.h), px(where.v) + px(dy) * i / steps);
       idleOnce();
     }
     idleFor(2);
@@ -416,7 +444,7 @@ TEST_P(TimeKnobReset, ReturnsToTheDefault) {
   ASSERT_TRUE(openEditor());
   ASSERT_TRUE(showsPanel());
   host.clearMessages();
-  window->moveTo(kTimeCentre.h, kTimeCentre.v);
+  window->moveTo(px(kTimeCentre.h), px(kTimeCentre.v));
   idleFor(2);
   if (GetParam().withControl) {
     window->setModifier(qvtest::HostWindow::Modifier::kControl, true);
@@ -531,7 +559,7 @@ TEST_P(PresetBarHover, LightsOnlyWhatIsUnderTheMouse) {
   const Hover& c = GetParam();
   ASSERT_TRUE(openEditor());
   ASSERT_TRUE(showsPanel());
-  window->moveTo(c.where.h, c.where.v);
+  window->moveTo(px(c.where.h), px(c.where.v));
   std::string seen;
   const bool lit = idleUntil([&] {
     PixelSurface shot;
@@ -562,7 +590,7 @@ INSTANTIATE_TEST_SUITE_P(Places, PresetBarHover,
 long aboutMismatches(const PixelSurface& shot, const Pixels& about) {
   long bad = 0;
   for (const CRect& r : {CRect(0, 0, 400, 68), CRect(0, 83, 400, 276), CRect(0, 68, 297, 83), CRect(342, 68, 400, 83)})
-    bad += countMismatches(shot, r, about, CPoint(r.left, r.top));
+    bad += countMismatches(shot, px(r), about, px(CPoint(r.left, r.top)));
   return bad;
 }
 
@@ -704,7 +732,7 @@ TEST_F(EditorWindow, MeterNeedleFollowsTheAudioThread) {
     PixelSurface a, b;
     if (!window->capture(a)) return false;
     idleFor(3);
-    if (!window->capture(b) || differingPixels(a, b, kMeterFace) != 0) return false;
+    if (!window->capture(b) || differingPixels(a, b, px(kMeterFace)) != 0) return false;
     rest = a;
     return true;
   }));
@@ -726,8 +754,8 @@ TEST_F(EditorWindow, MeterNeedleFollowsTheAudioThread) {
   long moved = 0;
   const bool rose = idleUntil([&] {
     if (!window->capture(shot)) return false;
-    moved = differingPixels(rest, shot, kMeterFace);
-    return moved > 50;
+    moved = differingPixels(rest, shot, px(kMeterFace));
+    return moved > 50 * kScale * kScale;
   });
   if (rose) saveScreenshot("editor_window_meter");
   stop.store(true, std::memory_order_relaxed);
@@ -736,8 +764,79 @@ TEST_F(EditorWindow, MeterNeedleFollowsTheAudioThread) {
 
   // Suspended, the needle goes back to rest.
   host.dispatch(effMainsChanged, 0, 0);
-  EXPECT_TRUE(idleUntil([&] { return window->capture(shot) && differingPixels(rest, shot, kMeterFace) == 0; }))
-      << differingPixels(rest, shot, kMeterFace) << " pixels still off rest";
+  EXPECT_TRUE(idleUntil([&] { return window->capture(shot) && differingPixels(rest, shot, px(kMeterFace)) == 0; }))
+      << differingPixels(rest, shot, px(kMeterFace)) << " pixels still off rest";
 }
+
+// ---- The size menu under a real right click ----
+
+struct SizeChoice {
+  const char* name;
+  VstIntPtr hostAnswer;  // to audioMasterSizeWindow: 1 made room, 0 refused
+};
+
+void PrintTo(const SizeChoice& c, std::ostream* os) { *os << c.name; }
+
+class PanelSizeMenu : public EditorWindow, public ::testing::WithParamInterface<SizeChoice> {};
+
+TEST_P(PanelSizeMenu, ChoosesTheOtherSizeAndAsksTheHost) {
+  const SizeChoice& c = GetParam();
+  host.sizeWindowAnswer = c.hostAnswer;
+  ASSERT_TRUE(openEditor());
+  ASSERT_TRUE(showsPanel());
+  // Right click on the bare plate left of the Ratio switch: the menu opens
+  // there, its heading first, then 100 % ... 200 %.
+  const CPoint bare(20, 100);
+  window->moveTo(px(bare.h), px(bare.v));
+  idleFor(2);
+  window->pressRight();
+  window->releaseRight();
+  PixelSurface before;
+  ASSERT_TRUE(window->capture(before));
+  long changed = 0;
+  ASSERT_TRUE(idleUntil([&] {
+    PixelSurface shot;
+    return window->capture(shot) &&
+           (changed = countMismatches(shot, px(CRect(22, 102, 60, 190)), bitmap(qv::resources::kPanelBackground),
+                                      px(CPoint(22, 102)))) > 200 * kScale * kScale;
+  })) << "no menu over the panel (" << changed << " pixels changed)";
+  saveScreenshot("editor_window_size_menu");
+  // The other size: 200 % from 100 %, 100 % from 200 %.
+  const int chosen = kScale == 1 ? 200 : 100;
+  const long entry = kScale == 1 ? 4 : 0;
+  host.clearMessages();
+  click(CPoint(bare.h + 30, bare.v + 1 + (entry + 1) * 15 + 7));
+  const CPoint size(4 * chosen, 309 * chosen / 100);
+  ASSERT_TRUE(idleUntil([&] { return !host.messagesWith(audioMasterSizeWindow).empty(); })) << "the host heard nothing";
+  const std::vector<HostMessage> asked = host.messagesWith(audioMasterSizeWindow);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].index, size.h);
+  EXPECT_EQ(asked[0].value, size.v);
+  EXPECT_EQ(qv::resolvePanelScale(qv::system::settingsStore()), chosen);
+  CPoint shown;
+  if (c.hostAnswer) {
+    // The panel stands again at the new size, in the same host window.
+    EXPECT_TRUE(idleUntil([&] { return window->childShown(shown) && shown == size; }))
+        << "editor window " << shown.h << " x " << shown.v;
+    ERect* rect = nullptr;
+    host.dispatch(effEditGetRect, 0, 0, &rect);
+    ASSERT_NE(rect, nullptr);
+    EXPECT_EQ(CPoint(rect->right, rect->bottom), size);
+    saveScreenshot("editor_window_size_chosen");
+  } else {
+    // Refused: the panel keeps its size; the next opening has the chosen one.
+    idleFor(5);
+    EXPECT_TRUE(window->childShown(shown) && shown == CPoint(kPanelWidth, kPanelHeight))
+        << "editor window " << shown.h << " x " << shown.v;
+    closeEditor();
+    EXPECT_TRUE(idleUntil([&] { return window->childCount() == 0; }));
+    EXPECT_TRUE(openEditor(size));
+  }
+  qv::writePanelScale(qv::system::settingsStore(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Hosts, PanelSizeMenu,
+                         ::testing::Values(SizeChoice{"host_makes_room", 1}, SizeChoice{"host_refuses", 0}),
+                         [](const ::testing::TestParamInfo<SizeChoice>& info) { return std::string(info.param.name); });
 
 }  // namespace

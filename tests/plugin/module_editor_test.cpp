@@ -4,15 +4,26 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 #include "tests/support/editor_fixture.h"
 
 namespace {
 
+void setPanelScaleVariable(const char* value) {
+#if defined(_WIN32)
+  _putenv_s("QUARN_PANEL_SCALE", value);
+#else
+  setenv("QUARN_PANEL_SCALE", value, 1);
+#endif
+}
+
 class ModuleEditor : public qvtest::HostedEditor {
  protected:
   void SetUp() override {
+    // The panel's size is the variable's, not this desktop's or a stored choice.
+    setPanelScaleVariable("1");
     ASSERT_TRUE(host.loadModule(QV_PLUGIN_PATH)) << QV_PLUGIN_PATH;
     ASSERT_NE(host.instantiate(), nullptr);
   }
@@ -24,6 +35,37 @@ TEST_F(ModuleEditor, ReportsItsPanelOfFourHundredBy309) {
   EXPECT_FALSE(openIn(nullptr)) << "no parent window";
   idle();
   close();
+}
+
+// The module carries the 100 % bitmaps and the 200 % artwork and still stays
+// under 16 MB.
+TEST(ModuleFile, StaysUnderSixteenMegabytes) {
+  std::FILE* file = std::fopen(QV_PLUGIN_PATH, "rb");
+  ASSERT_NE(file, nullptr) << QV_PLUGIN_PATH;
+  ASSERT_EQ(std::fseek(file, 0, SEEK_END), 0);
+  const long size = std::ftell(file);
+  std::fclose(file);
+  EXPECT_GT(size, 0);
+  EXPECT_LT(size, 16L * 1024 * 1024) << QV_PLUGIN_PATH;
+}
+
+// The rectangle before any open follows QUARN_PANEL_SCALE.
+TEST_F(ModuleEditor, ReportsTheSizeTheVariableAsksFor) {
+  struct Case {
+    const char* value;
+    short width, height;
+  };
+  const Case cases[] = {{"2", 800, 618}, {"1.75", 700, 541}, {"1.25", 500, 386}, {"1", 400, 309}};
+  for (const Case& c : cases) {
+    host.closeEffect();
+    setPanelScaleVariable(c.value);
+    ASSERT_NE(host.instantiate(), nullptr);
+    ERect* r = nullptr;
+    ASSERT_EQ(host.dispatch(effEditGetRect, 0, 0, &r), 1);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->right - r->left, c.width) << c.value;
+    EXPECT_EQ(r->bottom - r->top, c.height) << c.value;
+  }
 }
 
 #if !defined(_WIN32)

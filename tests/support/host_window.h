@@ -42,6 +42,8 @@ class HostWindow {
   void moveTo(long h, long v);
   void pressLeft();
   void releaseLeft();
+  void pressRight();
+  void releaseRight();
   // Under Wine, the X server's key map replaces the modifier state whenever the
   // pointer enters a window: press a modifier after moving into the window.
   enum class Modifier { kControl, kShift };

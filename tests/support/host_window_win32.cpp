@@ -107,6 +107,10 @@ void HostWindow::pressLeft() { sendMouse(MOUSEEVENTF_LEFTDOWN); }
 
 void HostWindow::releaseLeft() { sendMouse(MOUSEEVENTF_LEFTUP); }
 
+void HostWindow::pressRight() { sendMouse(MOUSEEVENTF_RIGHTDOWN); }
+
+void HostWindow::releaseRight() { sendMouse(MOUSEEVENTF_RIGHTUP); }
+
 void HostWindow::setModifier(Modifier key, bool down) {
   INPUT input{};
   input.type = INPUT_KEYBOARD;

@@ -111,6 +111,18 @@ void HostWindow::releaseLeft() {
   XFlush(native_->display);
 }
 
+void HostWindow::pressRight() {
+  if (!isValid()) return;
+  XTestFakeButtonEvent(native_->display, 3, True, CurrentTime);
+  XFlush(native_->display);
+}
+
+void HostWindow::releaseRight() {
+  if (!isValid()) return;
+  XTestFakeButtonEvent(native_->display, 3, False, CurrentTime);
+  XFlush(native_->display);
+}
+
 void HostWindow::setModifier(Modifier key, bool down) {
   if (!isValid()) return;
   const KeyCode code = XKeysymToKeycode(native_->display, key == Modifier::kShift ? XK_Shift_L : XK_Control_L);

@@ -122,6 +122,8 @@ VstIntPtr TestHost::onHostCall(AEffect*, VstInt32 opcode, VstInt32 index, VstInt
   switch (opcode) {
     case audioMasterVersion:
       return versionAnswer;
+    case audioMasterSizeWindow:
+      return sizeWindowAnswer;
     default:
       return 0;
   }

@@ -49,6 +49,8 @@ class TestHost {
 
   // Answers the host gives.
   VstIntPtr versionAnswer = 2400;
+  // audioMasterSizeWindow (index width, value height): 1 made room, 0 refused.
+  VstIntPtr sizeWindowAnswer = 0;
   // Pins reported as not connected through audioMasterPinConnected (index; value 0 in, 1 out).
   bool inputPin1Connected = true;
   bool outputPin1Connected = true;

@@ -107,13 +107,15 @@ void EffectHost::loadPreset(const qv::files::ProgramRecord& record) {
   e->selectProgram(k);
 }
 
-bool EffectHost::screenshot(const std::string& path, long& width, long& height, std::string& error) {
+bool EffectHost::screenshot(const std::string& path, long& width, long& height, std::string& error,
+                            int scalePercent) {
   VeziVaze* e = object();
   auto* editor = e ? dynamic_cast<AEffGUIEditor*>(e->getEditor()) : nullptr;
   if (!editor || !(effect->flags & effFlagsHasEditor)) {
     error = "the effect has no panel";
     return false;
   }
+  editor->setPanelScale(scalePercent);
   // The window-less back end takes any parent; a host would pass its window here.
   int parent = 0;
   if (dispatch(effEditOpen, 0, 0, &parent) != 1 || !editor->getFrame()) {

@@ -65,7 +65,8 @@ class EffectHost {
   // back end), lets it draw once (effEditIdle), writes the panel to a PNG and
   // closes the editor. False with a reason when there is no panel or the file
   // cannot be written ("cannot write ...").
-  bool screenshot(const std::string& path, long& width, long& height, std::string& error);
+  // `scalePercent` is the panel size (100 ... 200).
+  bool screenshot(const std::string& path, long& width, long& height, std::string& error, int scalePercent = 100);
 
   // ---- what a host sees --------------------------------------------------
   AEffect* record() const { return effect; }

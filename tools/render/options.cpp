@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "editor/panel_size.h"
 #include "presets/factory_presets.h"
 
 namespace qvrender {
@@ -61,6 +62,14 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
     } else if (name == "--screenshot") {
       options.mode = Options::Mode::Screenshot;
       if (!takeValue(options.screenshot)) return false;
+    } else if (name == "--scale") {
+      std::string s;
+      if (!takeValue(s)) return false;
+      options.scalePercent = qv::editor::parsePanelScale(s.c_str());
+      if (!options.scalePercent) {
+        error = "--scale: '" + s + "' is not a panel size (1, 1.25, 1.5, 1.75 or 2)";
+        return false;
+      }
     } else if (name == "--preset") {
       if (!takeValue(options.preset)) return false;
     } else if (name == "--preset-file") {
@@ -132,7 +141,7 @@ int findFactoryProgram(const std::string& nameOrNumber) {
 std::string usageText() {
   return "usage: velmoor-render [options] INPUT OUTPUT\n"
          "       velmoor-render --info | --list-presets | --generate-demo FILE.wav\n"
-         "       velmoor-render --screenshot FILE.png [--preset N] [--set NAME=VALUE ...]\n"
+         "       velmoor-render --screenshot FILE.png [--scale S] [--preset N] [--set NAME=VALUE ...]\n"
          "\n"
          "Renders INPUT (WAV, AIFF or FLAC; mono or stereo) through Quarn Velmoor into\n"
          "OUTPUT (.wav or .flac, same rate and channels), driving the effect as a host does.\n"
@@ -155,6 +164,8 @@ std::string usageText() {
          "  --generate-demo FILE  write the built-in 20 s test programme\n"
          "  --screenshot FILE.png the opened panel (400 x 309) as a PNG, showing the program\n"
          "                        and settings chosen with --preset, --bank, --preset-file, --set\n"
+         "  --scale S             panel size of --screenshot: 1 (default), 1.25, 1.5, 1.75 or 2\n"
+         "                        (2: 800 x 618)\n"
          "\n"
          "Exit codes: 0 done, 2 bad option or value, 3 input problem, 4 output problem,\n"
          "5 the effect refused, 130 interrupted (no output left behind).\n";

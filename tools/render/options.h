@@ -21,6 +21,7 @@ struct Options {
   int block = 512;
   bool useDouble = false;
   int bits = 0;  // 0: keep the input's sample format
+  int scalePercent = 100;  // --scale: panel size of --screenshot
 };
 
 // False with a one-line reason for an unknown option, a missing or bad argument

@@ -275,7 +275,7 @@ int renderScreenshot(const Options& options, std::ostream& out, std::ostream& er
   applyProgramChoice(host, options, choice);
   host.start();
   long width = 0, height = 0;
-  if (!host.screenshot(options.screenshot, width, height, error)) {
+  if (!host.screenshot(options.screenshot, width, height, error, options.scalePercent)) {
     err << "velmoor-render: " << error << "\n";
     return error.find("cannot write") != std::string::npos ? kExitOutput : kExitEffect;
   }

@@ -15,3 +15,5 @@ std::unique_ptr<IPlatformWindow> createPlatformWindow(void* /*parent*/, const Pi
                                                       IPlatformWindowEvents& /*events*/) {
   return std::make_unique<HeadlessWindow>();
 }
+
+double queryScreenScale(void* /*parent*/) { return 0.0; }

@@ -222,3 +222,24 @@ std::unique_ptr<IPlatformWindow> createPlatformWindow(void* parent, const PixelS
                                                       IPlatformWindowEvents& events) {
   return std::make_unique<Win32Window>(parent, surface, events);
 }
+
+double queryScreenScale(void* parent) {
+  // GetDpiForWindow exists from Windows 10 1607 on: looked up, so that the
+  // module still loads on older systems, which answer with the screen's DPI.
+  using DpiForWindow = UINT(WINAPI*)(HWND);
+  UINT dpi = 0;
+  if (HMODULE user32 = GetModuleHandleA("user32.dll")) {
+    if (FARPROC found = GetProcAddress(user32, "GetDpiForWindow")) {
+      auto dpiForWindow = reinterpret_cast<DpiForWindow>(reinterpret_cast<void*>(found));
+      if (parent) dpi = dpiForWindow(static_cast<HWND>(parent));
+    }
+  }
+  if (dpi == 0) {
+    HDC screen = GetDC(nullptr);
+    if (screen) {
+      dpi = UINT(GetDeviceCaps(screen, LOGPIXELSX));
+      ReleaseDC(nullptr, screen);
+    }
+  }
+  return dpi > 0 ? double(dpi) / 96.0 : 0.0;
+}

@@ -19,6 +19,7 @@
 #include "platform/gui/gui_constants.h"
 #include "platform/gui/pixel_surface.h"
 #include "platform/gui/platform_window.h"
+#include "platform/gui/screen_scale.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -349,4 +350,15 @@ class X11Window : public IPlatformWindow {
 std::unique_ptr<IPlatformWindow> createPlatformWindow(void* parent, const PixelSurface& surface,
                                                       IPlatformWindowEvents& events) {
   return std::make_unique<X11Window>(parent, surface, events);
+}
+
+double queryScreenScale(void* /*parent*/) {
+  // GTK's explicit factor first; then the DPI the desktop gives Xft (a scaled
+  // GNOME or KDE desktop sets it, 96 being 100 %).
+  if (const double gdk = qv::gui::gdkScaleFrom(std::getenv("GDK_SCALE"))) return gdk;
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return 0.0;
+  const double dpi = qv::gui::xftDpiFrom(XResourceManagerString(display));
+  XCloseDisplay(display);
+  return dpi / 96.0;
 }

@@ -11,6 +11,7 @@
 
 #include "platform/gui/control.h"
 #include "platform/gui/frame.h"
+#include "platform/gui/platform_window.h"
 #include "tests/platform/gui/backend_contract.h"
 #include "tests/support/gui_driver.h"
 
@@ -141,6 +142,21 @@ TEST(Win32Backend, DoubleClickMessageIsADoubleClick) {
   PostMessageA(child, WM_LBUTTONUP, 0, MAKELPARAM(10, 10));
   ASSERT_TRUE(panel->pumpUntil([&] { return probe->seen.size() == 2; }));
   EXPECT_EQ(probe->seen, (std::vector<bool>{false, true}));
+}
+
+// The desktop's scale for a panel about to open: the DPI of the host window's
+// monitor (GetDpiForWindow, found at run time) agrees with the screen's, and a
+// panel asked before it knows its parent gets the screen's.
+TEST(Win32Backend, ScreenScaleIsTheMonitorsDpiOver96) {
+  auto panel = openPanel();
+  ASSERT_TRUE(panel);
+  HDC screen = GetDC(nullptr);
+  ASSERT_NE(screen, nullptr);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+  ReleaseDC(nullptr, screen);
+  ASSERT_GT(dpi, 0);
+  EXPECT_DOUBLE_EQ(queryScreenScale(panel->system->hostWindow()), dpi / 96.0);
+  EXPECT_DOUBLE_EQ(queryScreenScale(nullptr), dpi / 96.0);
 }
 
 }  // namespace

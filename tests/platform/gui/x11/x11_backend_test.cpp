@@ -3,16 +3,21 @@
 // sent through XTest. The cases every back end shares are in backend_contract.h.
 #include <gtest/gtest.h>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <string>
 
 #include "controls/anim_knob3.h"
 #include "platform/gui/frame.h"
+#include "platform/gui/platform_window.h"
 #include "tests/platform/gui/backend_contract.h"
 #include "tests/support/gui_driver.h"
 
@@ -154,6 +159,52 @@ TEST(X11Backend, KnobDragFollowsRealMotionEvenOutsideTheWindow) {
   EXPECT_NEAR(knob->getValue(), 0.8f, 1e-5);  // released: no longer follows
   // The knob shows its frame: 0.8 of 40 frames is frame 32.
   EXPECT_TRUE(panel->pumpUntil([&] { return qvtest::stripFrameOf(panel->pixel(275, 175), 41) == 32; }));
+}
+
+// The desktop's scale as a panel about to open reads it: GDK_SCALE first, then
+// the Xft.dpi a desktop publishes in the root window's resources.
+TEST(X11Backend, ScreenScaleFollowsGdkScaleAndXftDpi) {
+  Display* display = XOpenDisplay(nullptr);
+  ASSERT_NE(display, nullptr);
+  const Window root = DefaultRootWindow(display);
+  const Atom resources = XInternAtom(display, "RESOURCE_MANAGER", False);
+  auto publish = [&](const char* text) {
+    if (text)
+      XChangeProperty(display, root, resources, XA_STRING, 8, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(text), int(std::strlen(text)));
+    else
+      XDeleteProperty(display, root, resources);
+    XSync(display, False);
+  };
+  const char* savedGdk = std::getenv("GDK_SCALE");
+  const std::string saved = savedGdk ? savedGdk : "";
+  unsetenv("GDK_SCALE");
+  struct Case {
+    const char* resources;
+    const char* gdkScale;
+    double scale;
+  };
+  const Case cases[] = {{nullptr, nullptr, 0.0},
+                        {"Xft.antialias:\t1\nXft.dpi:\t144\n", nullptr, 1.5},
+                        {"Xft.dpi:\t96\n", nullptr, 1.0},
+                        {"Xft.dpi:\t192\n", nullptr, 2.0},
+                        {"Xft.dpi:\t96\n", "2", 2.0},
+                        {"Xft.dpi:\t144\n", "x", 1.5}};
+  for (const Case& c : cases) {
+    publish(c.resources);
+    if (c.gdkScale)
+      setenv("GDK_SCALE", c.gdkScale, 1);
+    else
+      unsetenv("GDK_SCALE");
+    EXPECT_DOUBLE_EQ(queryScreenScale(nullptr), c.scale)
+        << (c.resources ? c.resources : "(no resources)") << " GDK_SCALE " << (c.gdkScale ? c.gdkScale : "unset");
+  }
+  publish(nullptr);
+  if (savedGdk)
+    setenv("GDK_SCALE", saved.c_str(), 1);
+  else
+    unsetenv("GDK_SCALE");
+  XCloseDisplay(display);
 }
 
 }  // namespace

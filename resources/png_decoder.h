@@ -1,0 +1,16 @@
+// Decoding of the PNG pictures the module carries for the larger panel sizes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "resources/bitmap_resources.h"
+
+namespace qv::resources {
+
+// Decodes a PNG of `size` bytes into 24-bit RGB, top-down (grey or alpha
+// channels are converted; alpha is dropped). False (and `out` untouched) for
+// anything that is not a PNG, damaged data, or a side above kMaxBitmapSide.
+bool decodePng(const uint8_t* data, size_t size, Pixels& out);
+
+}  // namespace qv::resources
