@@ -128,3 +128,22 @@ function(qv_executable name)
     target_link_options(${name} PRIVATE -static -static-libgcc -static-libstdc++)
   endif()
 endfunction()
+
+# A module of the LV2 bundle (<build>/lv2/QuarnVelmoor.lv2), exporting only what
+# the version script EXPORTS lets out.
+set(QV_LV2_BUNDLE_DIR ${CMAKE_BINARY_DIR}/lv2/QuarnVelmoor.lv2)
+function(qv_lv2_module name)
+  cmake_parse_arguments(M "" "OUTPUT_NAME;EXPORTS" "SOURCES;LIBRARIES" ${ARGN})
+  add_library(${name} MODULE ${M_SOURCES})
+  target_compile_options(${name} PRIVATE ${QV_COMMON_OPTIONS})
+  qv_current_folder(folder)
+  qv_folder_includes(${name} ${folder})
+  target_link_libraries(${name} PRIVATE ${M_LIBRARIES})
+  set_target_properties(${name} PROPERTIES
+    PREFIX ""
+    OUTPUT_NAME ${M_OUTPUT_NAME}
+    LIBRARY_OUTPUT_DIRECTORY ${QV_LV2_BUNDLE_DIR}
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON)
+  target_link_options(${name} PRIVATE -Wl,--no-undefined -Wl,--version-script=${M_EXPORTS})
+endfunction()

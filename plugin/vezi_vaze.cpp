@@ -73,6 +73,11 @@ void VeziVaze::resume() {
   engine.resume(getSampleRate());
 }
 
+void VeziVaze::restartAtCurrentParameters() noexcept {
+  engine.suspend();
+  engine.resume(getSampleRate());
+}
+
 void VeziVaze::setSampleRate(float rate) {
   if (!(std::isfinite(rate) && rate > 0.0f)) return;
   AudioEffectX::setSampleRate(rate);

@@ -26,6 +26,10 @@ class VeziVaze : public CPresetSystemEffect, public CEffectMeterSource {
   void setSampleRate(float sampleRate) override;
 
   // ---- audio thread ----------------------------------------------------------
+  // For a host format whose parameters arrive with the first block: the values
+  // stored now take effect without a glide and the filters start afresh, as after
+  // suspend and resume, but the panel is left alone. Before the block is processed.
+  void restartAtCurrentParameters() noexcept;
   void processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) override;
   void processDoubleReplacing(double** inputs, double** outputs, VstInt32 sampleFrames) override;
   // The same channel routing, processed as Process Off whatever the parameter says

@@ -1,7 +1,8 @@
 #!/bin/sh
-# Copies the Linux plug-in into the first folder of $VST_PATH (default ~/.vst)
-# and the VST3 bundle into the first folder of $VST3_PATH (default ~/.vst3), and
-# says where the Windows plug-ins are.
+# Copies the Linux plug-in into the first folder of $VST_PATH (default ~/.vst),
+# the LV2 bundle into the first folder of $LV2_PATH (default ~/.lv2) and the VST3
+# bundle into the first folder of $VST3_PATH (default ~/.vst3), and says where the
+# Windows plug-ins are.
 # usage: tools/install-plugin.sh BUILD_ROOT   (the folder holding linux/, win32/, win64/)
 set -e
 root="${1:-build}"
@@ -13,6 +14,15 @@ target="${target%%:*}"  # a search path: install into its first folder
 mkdir -p "$target"
 cp "$so" "$target/QuarnVelmoor.so"
 echo "Installed the Linux plug-in: $target/QuarnVelmoor.so"
+
+bundle="$root/linux/lv2/QuarnVelmoor.lv2"
+[ -f "$bundle/manifest.ttl" ] || { echo "install: $bundle is missing (build it with 'make linux')" >&2; exit 1; }
+lv2="${LV2_PATH:-$HOME/.lv2}"
+lv2="${lv2%%:*}"
+mkdir -p "$lv2"
+rm -rf "$lv2/QuarnVelmoor.lv2"  # no files of an older bundle left behind
+cp -R "$bundle" "$lv2/QuarnVelmoor.lv2"
+echo "Installed the LV2 bundle: $lv2/QuarnVelmoor.lv2"
 
 bundle="$root/linux/vst3/QuarnVelmoor.vst3"
 if [ -d "$bundle" ]; then

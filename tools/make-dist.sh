@@ -1,7 +1,7 @@
 #!/bin/sh
-# Packs the built plug-ins, the README and the licences into one archive:
-# dist/QuarnVelmoor-<version>.tar.gz. Windows DLLs go in when they were built;
-# the VST3 bundle holds every architecture that was built, side by side.
+# Packs the built plug-ins (VST2, the LV2 bundle, VST3), the README and the licences
+# into one archive: dist/QuarnVelmoor-<version>.tar.gz. Windows DLLs go in when they
+# were built; the VST3 bundle holds every architecture that was built, side by side.
 # usage: tools/make-dist.sh BUILD_ROOT [VERSION]   (default: the project's version in CMakeLists.txt)
 set -e
 root="${1:-build}"
@@ -15,6 +15,10 @@ stage="dist/stage"
 rm -rf "$stage"
 mkdir -p "$stage/$name/linux-x86_64"
 cp "$so" "$stage/$name/linux-x86_64/"
+bundle="$root/linux/lv2/QuarnVelmoor.lv2"
+[ -f "$bundle/manifest.ttl" ] || { echo "dist: $bundle is missing (build it with 'make linux')" >&2; exit 1; }
+mkdir -p "$stage/$name/linux-x86_64/lv2"
+cp -R "$bundle" "$stage/$name/linux-x86_64/lv2/"
 cp README.md "$stage/$name/"
 if [ -d licenses ]; then
   cp -R licenses "$stage/$name/licenses"

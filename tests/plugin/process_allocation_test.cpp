@@ -3,85 +3,25 @@
 // callbacks through the effect in every mode and channel configuration.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "plugin/vezi_vaze.h"
+#include "tests/support/allocation_counter.h"
 #include "tests/support/signals.h"
 #include "tests/support/vst_host.h"
 
-#if defined(__GLIBC__)
-extern "C" void* __libc_malloc(std::size_t);
-extern "C" void* __libc_calloc(std::size_t, std::size_t);
-extern "C" void* __libc_realloc(void*, std::size_t);
-#endif
-
-namespace {
-std::atomic<bool> counting{false};
-std::atomic<long> allocations{0};
-
-// One count per request, however it is served.
-void* counted(std::size_t size) {
-  if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
-#if defined(__GLIBC__)
-  void* p = __libc_malloc(size ? size : 1);
-#else
-  void* p = std::malloc(size ? size : 1);
-#endif
-  if (!p) throw std::bad_alloc();
-  return p;
-}
-}  // namespace
-
-void* operator new(std::size_t size) { return counted(size); }
-void* operator new[](std::size_t size) { return counted(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  try {
-    return counted(size);
-  } catch (...) {
-    return nullptr;
-  }
-}
-void* operator new[](std::size_t size, const std::nothrow_t& t) noexcept { return operator new(size, t); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-
-#if defined(__GLIBC__)
-extern "C" void* malloc(std::size_t size) {
-  if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
-  return __libc_malloc(size);
-}
-extern "C" void* calloc(std::size_t n, std::size_t size) {
-  if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
-  return __libc_calloc(n, size);
-}
-extern "C" void* realloc(void* p, std::size_t size) {
-  if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
-  return __libc_realloc(p, size);
-}
-#endif
-
 namespace {
 
+using qvtest::allocationsDuring;
 using qvtest::TestHost;
-
-// Counts the allocations made while f runs.
-template <typename F>
-long allocationsDuring(F&& f) {
-  allocations.store(0);
-  counting.store(true);
-  f();
-  counting.store(false);
-  return allocations.load();
-}
 
 // The counter sees an allocation when one happens (new and, with glibc, malloc).
 TEST(ProcessAllocation, CounterSeesAnAllocation) {
-  EXPECT_EQ(1, allocationsDuring([] { delete new int(3); }));
+  EXPECT_EQ(1, allocationsDuring([] {
+    int* volatile p = new int(3);  // volatile: the pair may not be optimised away
+    delete p;
+  }));
 #if defined(__GLIBC__)
   EXPECT_EQ(1, allocationsDuring([] {
     void* volatile p = std::malloc(64);

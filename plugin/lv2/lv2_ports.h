@@ -1,0 +1,65 @@
+// The LV2 edition's ports: audio in and out (one or two of each), the five
+// controls in real units, and the gain-reduction meter; how a control value maps
+// onto the effect's normalised parameter and back, exactly as the VST2 parameter
+// with the same display.
+#pragma once
+
+#include "engine/parameters.h"
+
+namespace qv::lv2 {
+
+// The controls by symbol; range, default display and unit come from the
+// parameter table.
+struct ControlPort {
+  const char* symbol;
+  ParameterIndex parameter;
+};
+
+inline constexpr ControlPort kControlPorts[] = {
+    {"process", kProcess}, {"ratio", kRatio}, {"time", kTime}, {"compression", kCompression}, {"output", kOutput},
+};
+constexpr int kNumControlPorts = static_cast<int>(sizeof kControlPorts / sizeof kControlPorts[0]);
+
+// Port order: audio inputs, audio outputs, the controls above, the meter.
+struct PortLayout {
+  int channels;  // 1 (mono) or 2 (stereo)
+  constexpr int audioIn(int channel) const { return channel; }
+  constexpr int audioOut(int channel) const { return channels + channel; }
+  constexpr int control(int k) const { return 2 * channels + k; }
+  constexpr int meter() const { return 2 * channels + kNumControlPorts; }
+  constexpr int count() const { return meter() + 1; }
+  // The control row of a port index, or -1 for an audio or the meter port.
+  constexpr int controlAt(int port) const {
+    return (port >= control(0) && port < control(kNumControlPorts)) ? port - control(0) : -1;
+  }
+};
+
+// Only the scale points are values of their own (Process, Ratio).
+bool isEnumeration(ParameterIndex parameter) noexcept;
+// The LV2 unit (local name in the units namespace, "db") of the parameter's
+// label, or null when it has none LV2 knows.
+const char* lv2Unit(ParameterIndex parameter) noexcept;
+
+// Real-unit range of a control (Process 0 - 2, Ratio 1.2 - 10, Output 0 - 30 ...).
+float portMinimum(ParameterIndex parameter) noexcept;
+float portMaximum(ParameterIndex parameter) noexcept;
+// The value of Ratio step i ("1.2:1" is 1.2) and Process mode m (m itself).
+float ratioValue(int ratioIndex) noexcept;
+
+// Control value -> normalised value (any thread, also the audio thread):
+// enumerations go to the nearest point; numbers are limited to their range and
+// scaled linearly; NaN reads as the minimum.
+float normalisedFromPort(ParameterIndex parameter, float value) noexcept;
+// Normalised value -> control value. Process, Ratio and Output give the point or
+// step the engine takes (the value they show); Time and Compression the float that
+// maps back to exactly v whenever one exists (so a program written as control
+// values recalls the same normalised values).
+float portFromNormalised(ParameterIndex parameter, float v) noexcept;
+
+// The meter: the needle shows 1 - meterGain limited to 0 - 1, i.e. a gain of
+// meterGain limited to 0 - 1; reported as its reduction in dB, 0 (no reduction) to
+// kMaximumGainReduction (where the needle rests against its stop).
+constexpr float kMaximumGainReduction = 60.0f;
+float gainReductionDb(double meterGain) noexcept;
+
+}  // namespace qv::lv2

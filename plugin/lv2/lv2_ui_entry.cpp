@@ -1,0 +1,186 @@
+// The LV2 edition's UI module: the effect's own panel, opened through the
+// effect's editor in the host's parent window. It reaches the effect through the
+// host's instance access; a host without it (or without a parent window) gets its
+// own controls instead, because instantiation fails. Every function here runs on
+// the host's GUI thread.
+#include <X11/Xlib.h>
+#include <lv2/instance-access/instance-access.h>
+#include <lv2/ui/ui.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "platform/lv2/features.h"
+#include "plugin/lv2/lv2_link.h"
+#include "plugin/lv2/lv2_ports.h"
+#include "plugin/lv2/lv2_uris.h"
+
+namespace {
+
+using qv::lv2::InstanceLink;
+using qv::lv2::kControlPorts;
+using qv::lv2::kNumControlPorts;
+
+struct Ui {
+  InstanceLink* link = nullptr;
+  qv::lv2::PortLayout layout{2};
+  LV2UI_Write_Function write = nullptr;
+  LV2UI_Controller controller = nullptr;
+  const LV2UI_Resize* resize = nullptr;
+  const LV2UI_Touch* touch = nullptr;
+  qv::lv2::UiSink sink{};
+  bool open = false;
+  bool opening = false;  // inside instantiate
+
+  VstIntPtr dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr) {
+    AEffect* e = link->effect;
+    return e->dispatcher(e, opcode, index, value, ptr, 0.0f);
+  }
+  // The control row of a parameter, or -1 for one without a port.
+  static int rowOf(int parameter) {
+    for (int k = 0; k < kNumControlPorts; ++k)
+      if (kControlPorts[k].parameter == parameter) return k;
+    return -1;
+  }
+};
+
+// ---- what the panel tells the host (GUI thread) --------------------------------
+
+void automate(void* context, int parameter, float value) {
+  auto* ui = static_cast<Ui*>(context);
+  const int k = Ui::rowOf(parameter);
+  if (k < 0) return;
+  const float portValue = qv::lv2::portFromNormalised(kControlPorts[k].parameter, value);
+  ui->write(ui->controller, static_cast<uint32_t>(ui->layout.control(k)), sizeof portValue, 0, &portValue);
+}
+
+void touchPort(Ui* ui, int parameter, bool grabbed) {
+  const int k = Ui::rowOf(parameter);
+  if (k < 0 || !ui->touch || !ui->touch->touch) return;
+  ui->touch->touch(ui->touch->handle, static_cast<uint32_t>(ui->layout.control(k)), grabbed);
+}
+void beginEdit(void* context, int parameter) { touchPort(static_cast<Ui*>(context), parameter, true); }
+void endEdit(void* context, int parameter) { touchPort(static_cast<Ui*>(context), parameter, false); }
+
+// While the panel opens, its size goes to the host through ui:resize (which answers
+// 0 when it took it). Once open, a new size is refused: the panel would be built
+// anew in another window than the one the host was handed, so it keeps its size
+// and the next opening has the chosen one.
+bool sizeWindow(void* context, int width, int height) {
+  auto* ui = static_cast<Ui*>(context);
+  if (!ui->opening) return false;
+  return ui->resize && ui->resize->ui_resize && ui->resize->ui_resize(ui->resize->handle, width, height) == 0;
+}
+
+// The X11 children of window, in stacking order.
+std::vector<Window> childrenOf(Display* display, Window window) {
+  std::vector<Window> result;
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned int count = 0;
+  if (XQueryTree(display, window, &root, &parent, &children, &count)) {
+    result.assign(children, children + count);
+    if (children) XFree(children);
+  }
+  return result;
+}
+
+// The window the panel made in parent: the child that was not there before.
+Window newChild(const std::vector<Window>& before, const std::vector<Window>& after) {
+  for (auto it = after.rbegin(); it != after.rend(); ++it) {
+    bool existed = false;
+    for (Window w : before) existed = existed || w == *it;
+    if (!existed) return *it;
+  }
+  return 0;
+}
+
+void cleanup(LV2UI_Handle handle) {
+  auto* ui = static_cast<Ui*>(handle);
+  if (ui->open) ui->dispatch(effEditClose);
+  ui->link->sink.store(nullptr, std::memory_order_release);
+  delete ui;
+}
+
+LV2UI_Handle instantiate(const LV2UI_Descriptor* /*descriptor*/, const char* pluginUri, const char* /*bundlePath*/,
+                         LV2UI_Write_Function writeFunction, LV2UI_Controller controller, LV2UI_Widget* widget,
+                         const LV2_Feature* const* features) {
+  InstanceLink* link = qv::lv2::linkFromHandle(
+      const_cast<void*>(qv::lv2::findFeatureData(features, LV2_INSTANCE_ACCESS_URI)));
+  void* parent = const_cast<void*>(qv::lv2::findFeatureData(features, LV2_UI__parent));
+  if (!link || !parent || !writeFunction || !pluginUri) return nullptr;
+  const int channels = std::strcmp(pluginUri, qv::lv2::kMonoUri) == 0 ? 1 : 2;
+  if (channels != link->channels) return nullptr;
+  if (link->sink.load(std::memory_order_acquire)) return nullptr;  // one panel per instance
+
+  auto* ui = new (std::nothrow) Ui;
+  if (!ui) return nullptr;
+  ui->link = link;
+  ui->layout.channels = channels;
+  ui->write = writeFunction;
+  ui->controller = controller;
+  ui->resize = static_cast<const LV2UI_Resize*>(qv::lv2::findFeatureData(features, LV2_UI__resize));
+  ui->touch = static_cast<const LV2UI_Touch*>(qv::lv2::findFeatureData(features, LV2_UI__touch));
+  ui->sink = {ui, automate, beginEdit, endEdit, sizeWindow};
+
+  const Window parentWindow = static_cast<Window>(reinterpret_cast<uintptr_t>(parent));
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) {
+    delete ui;
+    return nullptr;
+  }
+  const std::vector<Window> before = childrenOf(display, parentWindow);
+  link->sink.store(&ui->sink, std::memory_order_release);
+  ui->opening = true;
+  ui->open = ui->dispatch(effEditOpen, 0, 0, parent) != 0;
+  const Window panel = ui->open ? newChild(before, childrenOf(display, parentWindow)) : 0;
+  XCloseDisplay(display);
+  if (!ui->open || !panel) {
+    cleanup(ui);
+    return nullptr;
+  }
+
+  ERect* rect = nullptr;
+  ui->dispatch(effEditGetRect, 0, 0, &rect);
+  if (rect) sizeWindow(ui, rect->right - rect->left, rect->bottom - rect->top);
+  ui->opening = false;
+  *widget = reinterpret_cast<LV2UI_Widget>(static_cast<uintptr_t>(panel));
+  return ui;
+}
+
+// A host change of a control: the effect takes it at once (as from host automation)
+// and the panel follows. The meter needle reads the engine's gain itself, the same
+// value the gain_reduction port reports.
+void portEvent(LV2UI_Handle handle, uint32_t port, uint32_t bufferSize, uint32_t format, const void* buffer) {
+  auto* ui = static_cast<Ui*>(handle);
+  if (format != 0 || bufferSize != sizeof(float) || !buffer) return;
+  const int k = ui->layout.controlAt(static_cast<int>(port));
+  if (k < 0) return;
+  float value;
+  std::memcpy(&value, buffer, sizeof value);
+  const qv::ParameterIndex parameter = kControlPorts[k].parameter;
+  const float v = qv::lv2::normalisedFromPort(parameter, value);
+  AEffect* e = ui->link->effect;
+  if (e->getParameter(e, parameter) != v) e->setParameter(e, parameter, v);
+}
+
+int idle(LV2UI_Handle handle) {
+  static_cast<Ui*>(handle)->dispatch(effEditIdle);
+  return 0;
+}
+
+const LV2UI_Idle_Interface kIdleInterface = {idle};
+
+const void* extensionData(const char* uri) {
+  return std::strcmp(uri, LV2_UI__idleInterface) == 0 ? &kIdleInterface : nullptr;
+}
+
+const LV2UI_Descriptor kDescriptor = {qv::lv2::kUiUri, instantiate, cleanup, portEvent, extensionData};
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) const LV2UI_Descriptor* lv2ui_descriptor(uint32_t index) {
+  return index == 0 ? &kDescriptor : nullptr;
+}
