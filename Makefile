@@ -73,6 +73,7 @@ test: test-linux test-win32 test-win64 test-asan test-tsan
 bench: linux
 	$(LINUX)/bench/velmoor-bench
 	$(LINUX)/bench/velmoor-panel-bench
+	$(LINUX)/bench/velmoor-panel-hover-bench
 
 # Ours against the peer plug-ins (needs valgrind, zam-plugins and lsp-plugins-vst installed).
 bench-compare: linux

@@ -34,6 +34,7 @@ void CAnimKnob3::draw(CDrawContext* context) {
 void CAnimKnob3::mouse(CDrawContext* context, CPoint& where, long buttons) {
   if (!bMouseEnabled) return;
   if (!(buttons & kLButton)) return;
+  takeKeyFocus();
   tracking = false;
   if (listener) listener->valueChanged(context, this);
 
@@ -57,6 +58,26 @@ void CAnimKnob3::mouse(CDrawContext* context, CPoint& where, long buttons) {
   doIdleStuff();
   beginEdit();
   tracking = true;
+}
+
+float CAnimKnob3::stepTarget(float notches, bool fine) const {
+  const float raw = CKnob::stepTarget(notches, fine);
+  if (subPixmaps < 2) return raw;
+  const double last = double(subPixmaps - 1);
+  const double span = double(vmax - vmin);
+  if (span <= 0.0) return raw;
+  const auto frameOf = [&](double v) {
+    double k = (v - double(vmin)) / span * last;
+    if (k < 0.0) k = 0.0;
+    if (k > last) k = last;
+    return double(long(k + 0.5));
+  };
+  const double from = frameOf(double(value));
+  double to = frameOf(double(raw));
+  if (to == from) to = from + (notches > 0.0f ? 1.0 : -1.0);
+  if (to < 0.0) to = 0.0;
+  if (to > last) to = last;
+  return float(double(vmin) + span * to / last);
 }
 
 void CAnimKnob3::track(CDrawContext* context, const CPoint& where, long flags) {

@@ -1,6 +1,7 @@
 // The panel's filmstrip knob: shows the nearest frame of its strip and follows a
 // linear drag (right and up raise the value, up counting twice), with a fine
 // mode on Shift and a reset to the default value on Control-click or double click.
+// The wheel and the arrow keys step it as CKnob does, onto its frame grid.
 #pragma once
 
 #include "platform/gui/knob.h"
@@ -22,6 +23,9 @@ class CAnimKnob3 : public CAnimKnob {
   void onMouseUp(CDrawContext* context, CPoint& where, long buttons) override;
 
  protected:
+  // 0.1 of the range per notch (0.01 fine), then the nearest frame: a step
+  // smaller than a frame still moves one frame, so that fine steps are never lost.
+  float stepTarget(float notches, bool fine) const override;
   // One pass of the drag with the mouse at `where` and the buttons `flags`.
   void track(CDrawContext* context, const CPoint& where, long flags);
 

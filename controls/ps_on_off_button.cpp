@@ -15,10 +15,22 @@ void CPSOnOffButton::setHighlight(bool on) {
 void CPSOnOffButton::draw(CDrawContext* context) {
   if (pBackground) {
     const long frameHeight = pBackground->getHeight() / 4;
-    const long frame = pressed ? 2 : (highlight ? 1 : 0);
+    const long frame = (pressed || flashing) ? 2 : (highlight ? 1 : 0);
     pBackground->draw(context, size, CPoint(0, frame * frameHeight));
   }
   setDirty(false);
+}
+
+void CPSOnOffButton::flashUntil(uint64_t untilMs) {
+  flashEndMs = untilMs;
+  if (!flashing) setDirty(true);
+  flashing = true;
+}
+
+void CPSOnOffButton::idleFlash(uint64_t nowMs) {
+  if (!flashing || nowMs < flashEndMs) return;
+  flashing = false;
+  setDirty(true);
 }
 
 void CPSOnOffButton::mouse(CDrawContext* context, CPoint& /*where*/, long buttons) {

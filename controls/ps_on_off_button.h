@@ -3,6 +3,8 @@
 // 1 highlighted, 2 pressed.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/gui/buttons.h"
 
 class CPSOnOffButton : public COnOffButton {
@@ -13,6 +15,12 @@ class CPSOnOffButton : public COnOffButton {
   virtual void setHighlight(bool on);
   bool getHighlight() const { return highlight; }
   bool isPressed() const { return pressed; }
+  // Shows the pressed frame until `untilMs` on the editor's clock (a store
+  // that shows it was done), also after the button is released.
+  void flashUntil(uint64_t untilMs);
+  // Ends the flash once `nowMs` has reached its end; GUI idle.
+  void idleFlash(uint64_t nowMs);
+  bool isFlashing() const { return flashing; }
 
   void draw(CDrawContext* context) override;
   // The listener hears the press; the value never changes.
@@ -22,4 +30,6 @@ class CPSOnOffButton : public COnOffButton {
  protected:
   bool highlight = false;
   bool pressed = false;
+  bool flashing = false;
+  uint64_t flashEndMs = 0;
 };

@@ -6,6 +6,7 @@
 #include "controls/about.h"
 #include "controls/anim_knob3.h"
 #include "controls/old_vu_meter2.h"
+#include "controls/value_readout.h"
 #include "editor/panel_size.h"
 #include "platform/gui/bitmap.h"
 #include "platform/gui/option_menu.h"
@@ -184,6 +185,10 @@ bool ADEditor::open(void* ptr) {
   addAbout();
 
   CPresetSystemEditor::open(ptr);
+
+  // Over everything else on the panel.
+  readout = new CValueReadout(frame->getViewSize());
+  frame->addView(readout);
   return true;
 }
 
@@ -193,6 +198,8 @@ void ADEditor::close() {
   for (CControl*& control : parameterControls) control = nullptr;
   meter = nullptr;
   about = nullptr;
+  readout = nullptr;
+  readoutControl = nullptr;
   if (frame) {
     CFrame* old = frame;
     frame = nullptr;
@@ -251,6 +258,7 @@ void ADEditor::idle() {
     return;
   }
   CPresetSystemEditor::idle();
+  if (readout) readout->idle(nowMs(), readoutControl && frame->getMouseCaptureView() == readoutControl);
 
   float level = static_cast<float>(1.0 - readMeterGain());
   if (level > 1.0f) level = 1.0f;
@@ -271,6 +279,22 @@ void ADEditor::idle() {
 void ADEditor::resetMeter() { pending.markMeterReset(); }
 
 // ---- control listener ------------------------------------------------------------
+
+void ADEditor::showReadout(const PanelControl& row, CControl* control) {
+  if (!readout || !effect) return;
+  char display[kVstMaxParamStrLen * 4] = {};
+  effect->getParameterDisplay(row.parameter, display);
+  std::string text(display);
+  while (!text.empty() && text.front() == ' ') text.erase(text.begin());
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  // The host is shown no units; the plate adds the parameter's own, where the
+  // text does not end in it already ("3:1").
+  const std::string unit = qv::kParameterTable[row.parameter].label;
+  if (!unit.empty() && (text.size() < unit.size() || text.compare(text.size() - unit.size(), unit.size(), unit) != 0))
+    text += " " + unit;
+  readoutControl = control;
+  readout->show(text, control->getViewSize(), nowMs());
+}
 
 float ADEditor::quantizeToFrames(CControl* control) {
   const float v = control->getValue();
@@ -294,5 +318,6 @@ void ADEditor::valueChanged(CDrawContext* context, CControl* control) {
   const float value = row->kind == ControlKind::Lever ? shownValue(*row, control->getValue()) : quantizeToFrames(control);
   effect->setParameterAutomated(row->parameter, value);
   control->setDirty(true);
+  showReadout(*row, control);
   applyPendingUpdates();  // the control shows the value the effect took
 }

@@ -15,6 +15,7 @@ class CControl;
 class CHorizontalSwitch;
 class COldVuMeter2;
 class COptionMenu;
+class CValueReadout;
 
 class ADEditor : public CPresetSystemEditor {
  public:
@@ -90,6 +91,7 @@ class ADEditor : public CPresetSystemEditor {
   CAnimKnob3* getTimeKnob() const;
   COldVuMeter2* getMeter() const { return meter; }
   CAbout* getAbout() const { return about; }
+  CValueReadout* getValueReadout() const { return readout; }
 
  protected:
   void applyPendingUpdates() override;
@@ -110,10 +112,15 @@ class ADEditor : public CPresetSystemEditor {
   void setRectFor(int percent);
   void removeSizeMenu();
 
+  // The read-out plate shows the parameter of `row` next to its control.
+  void showReadout(const qv::layout::PanelControl& row, CControl* control);
+
   // Indexed by parameter: the panel's control of it, if any.
   CControl* parameterControls[qv::kNumParameters] = {};
   COldVuMeter2* meter = nullptr;
   CAbout* about = nullptr;
+  CValueReadout* readout = nullptr;
+  CControl* readoutControl = nullptr;  // the control the plate belongs to
   CBitmap* background = nullptr;  // owned: one reference from construction to destruction
   COptionMenu* sizeMenu = nullptr;  // in the frame while the size menu is open
 

@@ -1,5 +1,6 @@
 #include "editor/preset_system_editor.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 
@@ -94,6 +95,7 @@ void CPresetSystemEditor::addNameField() {
   nameField->setFontColor(kTextColor);
   nameField->setFrameColor(kTextColor);
   nameField->setHoriAlign(kCenterText);
+  nameField->setMaxLength(CProgram::kNameSize - 1);
   frame->addView(nameField);
   fieldBackground->forget();
 }
@@ -188,38 +190,34 @@ void CPresetSystemEditor::close() { forgetBarControls(); }
 
 // ---- hover highlighting --------------------------------------------------------
 
+void CPresetSystemEditor::setClock(Clock newClock) { clock = std::move(newClock); }
+
+uint64_t CPresetSystemEditor::nowMs() const {
+  if (clock) return clock();
+  using namespace std::chrono;
+  return uint64_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
 void CPresetSystemEditor::idle() {
   if (!programStore || !frame) return;
   CView* view = frame->getCurrentView();
   CPoint where;
   frame->getCurrentLocation(where);
 
+  // The first of the nine (in this order) that is the view under the mouse is
+  // lit, every other one not. Each button is told its state once, so that only a
+  // change of highlight redraws it.
   CSaveLoadButton* const fileButtons[] = {loadBankButton, saveBankButton, loadPresetButton, savePresetButton};
   CPSOnOffButton* const memoryButtons[] = {recallAButton, recallBButton, storeAButton, storeBButton};
   for (CSaveLoadButton* b : fileButtons)
-    if (b) b->setHighlight(false);
-  if (programStepper) programStepper->setHighlight(false, where.h, where.v);
+    if (b) b->setHighlight(view == b);
+  if (programStepper) programStepper->setHighlight(view == programStepper, where.h, where.v);
   for (CPSOnOffButton* b : memoryButtons)
-    if (b) b->setHighlight(false);
+    if (b) b->setHighlight(view == b);
 
-  // The first of the nine (in this order) that is the view under the mouse.
-  if (!view) return;
-  for (CSaveLoadButton* b : fileButtons) {
-    if (b && view == b) {
-      b->setHighlight(true);
-      return;
-    }
-  }
-  if (programStepper && view == programStepper) {
-    programStepper->setHighlight(true, where.h, where.v);
-    return;
-  }
-  for (CPSOnOffButton* b : memoryButtons) {
-    if (b && view == b) {
-      b->setHighlight(true);
-      return;
-    }
-  }
+  const uint64_t now = nowMs();
+  for (CPSOnOffButton* b : {storeAButton, storeBButton})
+    if (b) b->idleFlash(now);
 }
 
 // ---- control listener ------------------------------------------------------------
@@ -241,8 +239,14 @@ void CPresetSystemEditor::valueChanged(CDrawContext* /*context*/, CControl* cont
     }
     case kRecallATag: programStore->recallMemoA(); break;
     case kRecallBTag: programStore->recallMemoB(); break;
-    case kStoreATag: programStore->storeMemoA(); break;
-    case kStoreBTag: programStore->storeMemoB(); break;
+    case kStoreATag:
+      programStore->storeMemoA();
+      if (storeAButton) storeAButton->flashUntil(nowMs() + kStoreFlashMs);
+      break;
+    case kStoreBTag:
+      programStore->storeMemoB();
+      if (storeBButton) storeBButton->flashUntil(nowMs() + kStoreFlashMs);
+      break;
     default: break;  // the arrows and the file buttons call their own operation
   }
   applyPendingUpdates();

@@ -5,6 +5,8 @@
 // program names shown while the panel is open.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 
 #include "editor/pending_panel_updates.h"
@@ -40,6 +42,8 @@ class CPresetSystemEditor : public AEffGUIEditor,
   static constexpr long kStoreBTag = 53;
   static constexpr CColor kFieldColor{207, 222, 235, 255};
   static constexpr CColor kTextColor{76, 76, 72, 255};
+  // How long Store A and Store B show their pressed frame after a store.
+  static constexpr uint64_t kStoreFlashMs = 330;
 
   // Registers with the effect as its editor and as its program-name link. The
   // file dialogs start in the process's current working directory.
@@ -80,6 +84,13 @@ class CPresetSystemEditor : public AEffGUIEditor,
   virtual void renameProgram(const char* name);
   // The user picked program `index` in the menu.
   virtual void chooseProgram(int index, const char* name);
+
+  // ---- time ---------------------------------------------------------------------
+  // Milliseconds of a monotonic clock; the panel's timers (store flash, value
+  // read-out) run on it, in idle. Tests put a clock of their own in.
+  using Clock = std::function<uint64_t()>;
+  void setClock(Clock clock);
+  uint64_t nowMs() const;
 
   // ---- state, for the panel's owner and tests ---------------------------------
   const qv::files::FileMemory& getFileMemory() const { return fileMemory; }
@@ -122,6 +133,7 @@ class CPresetSystemEditor : public AEffGUIEditor,
   // is the one deleting its editor.
   void unregisterFromEffect();
 
+  Clock clock;
   // The effect's program store; null when the effect has none.
   CPresetSystemEffect* programStore = nullptr;
   // What the effect reported from any thread, for the next idle.

@@ -33,6 +33,8 @@ void AEffGUIEditor::idle() {
 
 bool AEffGUIEditor::onKeyDown(VstKeyCode& keyCode) { return frame && frame->platformOnKeyDown(keyCode); }
 
+bool AEffGUIEditor::onKeyUp(VstKeyCode& keyCode) { return frame && frame->platformOnKeyUp(keyCode); }
+
 bool AEffGUIEditor::setKnobMode(VstInt32 mode) {
   knobMode = mode;
   return true;

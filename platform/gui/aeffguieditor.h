@@ -21,7 +21,10 @@ class AEffGUIEditor : public AEffEditor {
   // Lets the frame handle window events and redraw, unless the editor is already
   // inside its idle processing (a control's gesture runs doIdleStuff).
   void idle() override;
+  // Keys the host forwards (effEditKeyDown / effEditKeyUp): true only for a key
+  // the panel used, so the host keeps its own shortcuts otherwise.
   bool onKeyDown(VstKeyCode& keyCode) override;
+  bool onKeyUp(VstKeyCode& keyCode) override;
   bool setKnobMode(VstInt32 mode) override;
   void setParameter(VstInt32 index, float value) override;
 

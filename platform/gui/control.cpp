@@ -31,6 +31,17 @@ void CControl::endEdit() {
 
 bool CControl::isDoubleClick() { return pParentFrame && pParentFrame->isDoubleClick(); }
 
+bool CControl::changeInOneGesture(CDrawContext* context, float newValue) {
+  if (newValue > vmax) newValue = vmax;
+  if (newValue < vmin) newValue = vmin;
+  if (newValue == value) return false;
+  beginEdit();
+  value = newValue;
+  if (listener) listener->valueChanged(context, this);
+  endEdit();
+  return true;
+}
+
 void CControl::doIdleStuff() {
   if (pParentFrame) pParentFrame->doIdleStuff();
 }

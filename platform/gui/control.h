@@ -46,6 +46,10 @@ class CControl : public CView {
   virtual void endEdit();
   // Whether the press being handled came within the double-click time of the last one.
   virtual bool isDoubleClick();
+  // A change of value that is a whole gesture of its own (a wheel notch, a key):
+  // begin-edit, the new value (limited to vmin..vmax) to the listener, end-edit.
+  // Nothing when the value would stay as it is; false then.
+  bool changeInOneGesture(CDrawContext* context, float newValue);
   // Lets the editor run its idle work (redraw, meters) while a gesture goes on.
   void doIdleStuff();
 

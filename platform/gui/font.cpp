@@ -70,6 +70,24 @@ long textWidth(const char* text, long pixelSize) {
   return long(std::ceil(advanceOf(f, text, scale)));
 }
 
+std::string fitText(const char* text, long width, long pixelSize) {
+  if (!text) return std::string();
+  std::string whole(text);
+  if (textWidth(whole.c_str(), pixelSize) <= width) return whole;
+  // Widths grow with the length: the longest start that fits, by halving.
+  size_t fits = 0, tooLong = whole.size();
+  while (tooLong - fits > 1) {
+    const size_t mid = (fits + tooLong) / 2;
+    if (textWidth((whole.substr(0, mid) + "...").c_str(), pixelSize) <= width)
+      fits = mid;
+    else
+      tooLong = mid;
+  }
+  // No trailing space before the dots.
+  while (fits > 0 && whole[fits - 1] == ' ') --fits;
+  return whole.substr(0, fits) + "...";
+}
+
 void drawText(PixelSurface& surface, const char* text, const CRect& area, const CRect& clip, float pixelSize,
               CColor color, CHoriTxtAlign align) {
   const Face& f = face();

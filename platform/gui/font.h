@@ -2,6 +2,8 @@
 // Arial). Single-byte strings, read as Latin-1.
 #pragma once
 
+#include <string>
+
 #include "platform/gui/color.h"
 #include "platform/gui/geometry.h"
 #include "platform/gui/gui_constants.h"
@@ -15,6 +17,10 @@ long fontPixelSize(CFont font);
 
 // Width of the text in pixels at the given em height.
 long textWidth(const char* text, long pixelSize);
+
+// The text as it fits into `width` pixels: all of it, or the longest start that
+// leaves room for "..." after it.
+std::string fitText(const char* text, long width, long pixelSize);
 
 // Draws one line into `area` of the surface, vertically centred, with the
 // horizontal alignment asked for, clipped to `clip`. The em height may be

@@ -23,6 +23,8 @@ CFrame::~CFrame() {
   // mouse is: its control closes the edit the host was told of.
   platformOnCaptureLost();
   focusView = nullptr;
+  if (holdsKeyboardFocus && window) window->releaseKeyboardFocus();
+  holdsKeyboardFocus = false;
   if (modalView) {
     CView* modal = modalView;
     modalView = nullptr;
@@ -121,10 +123,41 @@ void CFrame::setFocusView(CView* view) {
   CView* old = focusView;
   focusView = view;
   if (old) old->looseFocus();
+  if (focusView != view) return;  // the old view's looseFocus moved the focus on
   if (view) {
-    if (window) window->takeKeyboardFocus();
+    if (window && !holdsKeyboardFocus) window->takeKeyboardFocus();
+    holdsKeyboardFocus = true;
     view->takeFocus();
+  } else if (holdsKeyboardFocus) {
+    holdsKeyboardFocus = false;
+    if (window) window->releaseKeyboardFocus();
   }
+}
+
+void CFrame::setClipboardText(const std::string& text) {
+  if (window) window->setClipboardText(text);
+}
+
+bool CFrame::beginNativeTextEdit(const NativeTextEditRequest& request, INativeTextEditClient* client) {
+  if (!window) return false;
+  // The window's field lies over the field's pixels at the panel's size.
+  NativeTextEditRequest shown = request;
+  shown.area = qv::gui::toDevice(request.area, scalePercent);
+  shown.fontPixelSize = qv::gui::toDevice(request.fontPixelSize, scalePercent);
+  return window->beginNativeTextEdit(shown, client);
+}
+
+void CFrame::requestClipboardText(CView* view) {
+  if (!window || !view) return;
+  // The frame owns the window, so the answer never outlives the frame; the view
+  // may be gone or unfocused by then.
+  window->requestClipboardText([this, view](const std::string& text) {
+    if (focusView != view) return;
+    view->remember();
+    view->onClipboardText(text);
+    view->forget();
+    update();
+  });
 }
 
 // ---- drawing ----
@@ -145,10 +178,12 @@ void CFrame::update() {
   if (bDirty) {
     areas.push_back(size);
   } else {
+    areas.swap(pendingAreas);
     for (CView* v : views)
       if (v->isDirty()) areas.push_back(v->getViewSize());
     if (modalView && modalView->isDirty()) areas.push_back(modalView->getViewSize());
   }
+  pendingAreas.clear();
   bDirty = false;
   for (const CRect& area : areas) redrawArea(area);
   updating = false;
@@ -178,6 +213,10 @@ void CFrame::redrawArea(const CRect& area) {
     modalView->setDirty(false);
   }
   if (window) window->invalidate(context.toSurface(r));
+}
+
+void CFrame::invalidRect(const CRect& area) {
+  if (!area.isEmpty()) pendingAreas.push_back(area);
 }
 
 void CFrame::draw(CDrawContext* /*context*/) {
@@ -303,6 +342,49 @@ bool CFrame::platformOnKeyDown(VstKeyCode& key) {
   const bool used = target->onKeyDown(key);
   target->forget();
   update();
+  return used;
+}
+
+void CFrame::platformOnMouseWheel(const CPoint& windowPoint, float notches, long buttons) {
+  // A drag is a gesture of its own: the wheel waits until it ends.
+  if (captureView) return;
+  const CPoint where = toLogical(windowPoint);
+  CView* target = nullptr;
+  if (modalView) {
+    target = modalView;
+  } else {
+    for (auto it = views.rbegin(); it != views.rend(); ++it) {
+      if ((*it)->getMouseEnabled() && (*it)->hitTest(where)) {
+        target = *it;
+        break;
+      }
+    }
+  }
+  if (!target) return;
+  target->remember();
+  inEvent = true;
+  eventWhere = where;
+  eventButtons = buttons;
+  CDrawContext context(&backBuffer, scalePercent);
+  target->onWheel(&context, where, notches, buttons);
+  inEvent = false;
+  target->forget();
+  update();
+}
+
+void CFrame::platformOnFocusLost() {
+  // Someone else has the keyboard now: nothing to hand back.
+  holdsKeyboardFocus = false;
+  setFocusView(nullptr);
+  update();
+}
+
+bool CFrame::platformOnKeyUp(VstKeyCode& key) {
+  CView* target = focusView ? focusView : modalView;
+  if (!target) return false;
+  target->remember();
+  const bool used = target->onKeyUp(key);
+  target->forget();
   return used;
 }
 

@@ -59,9 +59,19 @@ class CFrame : public CView, public IPlatformWindowEvents {
   bool getCurrentLocation(CPoint& where);
   long getMouseButtons();
 
-  // Keyboard focus (text field being edited).
+  // Keyboard focus (text field being edited, knob after a click). The window
+  // takes the system's keyboard focus with the first focus view and hands it
+  // back when the last one goes.
   void setFocusView(CView* view);
   CView* getFocusView() const { return focusView; }
+
+  // The system clipboard. The text asked for reaches `view` through its
+  // onClipboardText, if it still has the focus when the text arrives.
+  void setClipboardText(const std::string& text);
+  void requestClipboardText(CView* view);
+  // Opens the window system's own text field (if it has one) for a field whose
+  // request is in panel coordinates and pixels; the window gets it in its own.
+  bool beginNativeTextEdit(const NativeTextEditRequest& request, INativeTextEditClient* client);
 
   // ---- drawing ----
   // Handles pending window events and redraws what is dirty. GUI thread.
@@ -69,6 +79,10 @@ class CFrame : public CView, public IPlatformWindowEvents {
   // Redraws every dirty view (the whole panel when the frame itself is dirty)
   // into the back buffer and shows the changed areas.
   void update();
+  // `area` is drawn again, from the background up, with the next update.
+  void invalidRect(const CRect& area);
+  // The view that has the mouse captured during a gesture (null between gestures).
+  CView* getMouseCaptureView() const { return captureView; }
   void draw(CDrawContext* context) override;
   const PixelSurface& getSurface() const { return backBuffer; }
   IPlatformWindow* getPlatformWindow() const { return window.get(); }
@@ -86,6 +100,10 @@ class CFrame : public CView, public IPlatformWindowEvents {
   void platformOnMouseUp(const CPoint& where, long buttons) override;
   void platformOnCaptureLost() override;
   bool platformOnKeyDown(VstKeyCode& key) override;
+  // A key's release the host forwards: true when the view with the focus uses it.
+  bool platformOnKeyUp(VstKeyCode& key);
+  void platformOnMouseWheel(const CPoint& where, float notches, long buttons) override;
+  void platformOnFocusLost() override;
 
  private:
   void redrawArea(const CRect& area);
@@ -98,10 +116,12 @@ class CFrame : public CView, public IPlatformWindowEvents {
   PixelSurface backBuffer;
   std::unique_ptr<IPlatformWindow> window;
   std::vector<CView*> views;
+  std::vector<CRect> pendingAreas;
   CView* modalView = nullptr;
   CView* focusView = nullptr;
   CView* captureView = nullptr;  // holds one reference while the mouse is captured
   bool lastPressWasDoubleClick = false;
+  bool holdsKeyboardFocus = false;
   bool processingEvents = false;
   bool updating = false;
   // Mouse state of the event being handled: queries during the event answer it.

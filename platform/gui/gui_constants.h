@@ -31,18 +31,31 @@ enum CDrawStyle { kDrawStroked = 0, kDrawFilled, kDrawFilledAndStroked };
 
 enum CLineStyle { kLineSolid = 0, kLineOnOffDash };
 
-// Virtual key codes of VstKeyCode::virt that the text field understands.
+// Virtual key codes of VstKeyCode::virt that the panel understands.
 enum CVirtualKey : unsigned char {
   kVKeyBack = 1,
   kVKeyTab = 2,
   kVKeyReturn = 4,
   kVKeyEscape = 6,
+  kVKeySpace = 7,
   kVKeyEnd = 9,
   kVKeyHome = 10,
   kVKeyLeft = 11,
+  kVKeyUp = 12,
   kVKeyRight = 13,
+  kVKeyDown = 14,
   kVKeyEnter = 19,
+  kVKeyInsert = 21,
   kVKeyDelete = 22,
+};
+
+// Modifier bits of VstKeyCode::modifier. Hosts on PCs report the Control key
+// as kModifierControl; some send kModifierCommand for it: both count as Control.
+enum CKeyModifier : unsigned char {
+  kModifierShift = 1 << 0,
+  kModifierAlternate = 1 << 1,
+  kModifierCommand = 1 << 2,
+  kModifierControl = 1 << 3,
 };
 
 // Knob modes the host can ask for (effSetEditKnobMode).

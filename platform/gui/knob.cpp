@@ -4,6 +4,7 @@
 
 #include "platform/gui/bitmap.h"
 #include "platform/gui/draw_context.h"
+#include "platform/gui/frame.h"
 
 CKnob::CKnob(const CRect& size, CControlListener* listener, long tag, CBitmap* background, CBitmap* handle,
              const CPoint& offset)
@@ -36,6 +37,7 @@ void CKnob::draw(CDrawContext* context) {
 void CKnob::mouse(CDrawContext* context, CPoint& where, long buttons) {
   if (!bMouseEnabled) return;
   if (!(buttons & kLButton)) return;
+  takeKeyFocus();
   if (buttons == (kLButton | kControl) || isDoubleClick()) {
     beginEdit();
     value = defaultValue;
@@ -64,6 +66,45 @@ void CKnob::onMouseUp(CDrawContext* context, CPoint& where, long buttons) {
   dragging = false;
   endEdit();
 }
+
+void CKnob::takeKeyFocus() {
+  if (pParentFrame) pParentFrame->setFocusView(this);
+}
+
+float CKnob::stepTarget(float notches, bool fine) const {
+  return value + notches * (fine ? 0.01f : 0.1f) * (vmax - vmin);
+}
+
+bool CKnob::onWheel(CDrawContext* context, const CPoint& /*where*/, float notches, long buttons) {
+  if (!bMouseEnabled || notches == 0.0f) return false;
+  changeInOneGesture(context, stepTarget(notches, (buttons & kShift) != 0));
+  return true;
+}
+
+namespace {
+// +1 for Up and Right, -1 for Down and Left, 0 for every other key.
+int arrowDirection(const VstKeyCode& key) {
+  switch (key.virt) {
+    case kVKeyUp:
+    case kVKeyRight: return 1;
+    case kVKeyDown:
+    case kVKeyLeft: return -1;
+    default: return 0;
+  }
+}
+}  // namespace
+
+bool CKnob::onKeyDown(VstKeyCode& key) {
+  const int direction = arrowDirection(key);
+  if (!bMouseEnabled || direction == 0) return false;
+  // Not inside a drag's gesture (the host would hear one edit begin within another).
+  if (pParentFrame && pParentFrame->getMouseCaptureView()) return true;
+  CDrawContext context(nullptr);
+  changeInOneGesture(&context, stepTarget(float(direction), (key.modifier & kModifierShift) != 0));
+  return true;
+}
+
+bool CKnob::onKeyUp(VstKeyCode& key) { return bMouseEnabled && arrowDirection(key) != 0; }
 
 CAnimKnob::CAnimKnob(const CRect& size, CControlListener* listener, long tag, CBitmap* background,
                      const CPoint& offset)

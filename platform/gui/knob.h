@@ -16,12 +16,23 @@ class CKnob : public CControl {
   void mouse(CDrawContext* context, CPoint& where, long buttons) override;
   void onMouseMoved(CDrawContext* context, CPoint& where, long buttons) override;
   void onMouseUp(CDrawContext* context, CPoint& where, long buttons) override;
+  // The wheel turns the knob by 0.1 of its range per notch, 0.01 with Shift; so
+  // do Up and Right (Down and Left) while the knob has the focus after a click.
+  // Each notch or key is a gesture of its own.
+  bool onWheel(CDrawContext* context, const CPoint& where, float notches, long buttons) override;
+  bool onKeyDown(VstKeyCode& key) override;
+  bool onKeyUp(VstKeyCode& key) override;
 
   const CPoint& getOffset() const { return offset; }
 
  protected:
   CBitmap* pHandle;
   CPoint offset;
+  // Where `notches` of the wheel (fine: with Shift) take the value.
+  virtual float stepTarget(float notches, bool fine) const;
+  // The focus for the arrow keys, taken on a click.
+  void takeKeyFocus();
+
   CColor colorHandle = kWhiteCColor;
   // Drag state of CKnob's own gesture.
   bool dragging = false;

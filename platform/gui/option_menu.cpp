@@ -87,7 +87,9 @@ class COptionMenuPopup : public CView {
       CRect text(cell.left + kCheckWidth, cell.top, cell.right - 2, cell.bottom);
       char entry[COptionMenu::kMaxEntryLength + 1];
       menu->getEntry(i, entry);
-      context->drawString(entry, text, false, kLeftText);
+      // From its start; a name wider than its column ends in "...".
+      const std::string shown = qv::gui::fitText(entry, text.width(), qv::gui::fontPixelSize(kNormalFontSmall));
+      context->drawString(shown.c_str(), text, false, kLeftText);
     }
     setDirty(false);
   }

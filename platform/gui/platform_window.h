@@ -3,8 +3,11 @@
 // window system's events to the frame through IPlatformWindowEvents.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <string>
 
+#include "platform/gui/color.h"
 #include "platform/gui/geometry.h"
 #include "platform/vst/aeffect.h"
 
@@ -23,9 +26,35 @@ class IPlatformWindowEvents {
   // The window lost the mouse it had captured (another window took it).
   virtual void platformOnCaptureLost() = 0;
   virtual bool platformOnKeyDown(VstKeyCode& key) = 0;
+  // The wheel (or a touchpad's scrolling) over the window: `notches` whole
+  // notches, positive away from the user; `buttons` carries the modifier keys.
+  virtual void platformOnMouseWheel(const CPoint& where, float notches, long buttons) = 0;
+  // The window lost the keyboard focus to a window that is not its own.
+  virtual void platformOnFocusLost() = 0;
 
  protected:
   ~IPlatformWindowEvents() = default;
+};
+
+// A text field of the window system laid over the panel (Win32: an EDIT child
+// window), for back ends that have one.
+struct NativeTextEditRequest {
+  CRect area;  // window coordinates
+  std::string text;
+  size_t maxLength = 255;
+  long fontPixelSize = 11;
+  CColor back;
+  CColor ink;
+};
+
+class INativeTextEditClient {
+ public:
+  // The native field is gone: `accepted` with its text (Return, Enter, focus
+  // elsewhere), or not (Escape).
+  virtual void nativeTextEditEnded(const std::string& text, bool accepted) = 0;
+
+ protected:
+  ~INativeTextEditClient() = default;
 };
 
 // What the toolkit asks of the window system.
@@ -42,6 +71,24 @@ class IPlatformWindow {
   virtual long getMouseButtons() = 0;
   virtual void setMouseCapture(bool capture) = 0;
   virtual void takeKeyboardFocus() = 0;
+  // Hands the keyboard focus back to the window that had it before
+  // takeKeyboardFocus, if the window still holds it.
+  virtual void releaseKeyboardFocus() {}
+  // The system clipboard: Win32's, X11's CLIPBOARD selection.
+  virtual void setClipboardText(const std::string& /*text*/) {}
+  // Asks for the clipboard's text: `deliver` gets it at once or, when another
+  // program owns it (X11), during a later processEvents; never when there is none.
+  virtual void requestClipboardText(std::function<void(const std::string&)> /*deliver*/) {}
+  // Opens the system's own text field over `request.area`; false when the back
+  // end has none (the toolkit draws its own). Ends with one call of the client.
+  virtual bool beginNativeTextEdit(const NativeTextEditRequest& /*request*/, INativeTextEditClient* /*client*/) {
+    return false;
+  }
+  // Ends an open native field from the toolkit's side (the client hears of it).
+  virtual void endNativeTextEdit(bool /*accept*/) {}
+  // A key the host forwarded (effEditKeyDown) for the open native field; true
+  // when the field took it.
+  virtual bool nativeTextEditKey(const VstKeyCode& /*key*/) { return false; }
   // Handles the window system's pending events (X11: the editor's idle). Never waits.
   virtual void processEvents() = 0;
   // The native handle: HWND, X11 Window id, or null.

@@ -56,6 +56,19 @@ void CHorizontalSwitch::onMouseUp(CDrawContext* context, CPoint& where, long /*b
   endEdit();
 }
 
+bool CHorizontalSwitch::onWheel(CDrawContext* context, const CPoint& /*where*/, float notches, long /*buttons*/) {
+  if (!bMouseEnabled || iMaxPositions < 2 || notches == 0.0f) return false;
+  // From the position shown now, whole positions only.
+  const float span = vmax - vmin;
+  const long last = iMaxPositions - 1;
+  long position = span != 0.0f ? long((value - vmin) / span * float(last) + 0.5f) : 0;
+  position += notches > 0.0f ? long(notches + 0.5f) : -long(-notches + 0.5f);
+  if (position < 0) position = 0;
+  if (position > last) position = last;
+  changeInOneGesture(context, vmin + span * float(position) / float(last));
+  return true;
+}
+
 // ---- CRockerSwitch ----
 
 CRockerSwitch::CRockerSwitch(const CRect& size, CControlListener* listener, long tag, long heightOfOneImage,

@@ -15,6 +15,8 @@ class CHorizontalSwitch : public CControl {
   void mouse(CDrawContext* context, CPoint& where, long buttons) override;
   void onMouseMoved(CDrawContext* context, CPoint& where, long buttons) override;
   void onMouseUp(CDrawContext* context, CPoint& where, long buttons) override;
+  // One position per notch (away from the user: to the right), each a gesture.
+  bool onWheel(CDrawContext* context, const CPoint& where, float notches, long buttons) override;
 
   long getNbSubPixmaps() const { return subPixmaps; }
   long getHeightOfOneImage() const { return heightOfOneImage; }

@@ -3,6 +3,8 @@
 // a view added to a frame belongs to the frame.
 #pragma once
 
+#include <string>
+
 #include "platform/gui/geometry.h"
 #include "platform/gui/reference_counter.h"
 #include "platform/gui/relaxed.h"
@@ -26,8 +28,17 @@ class CView : public CReferenceCounter {
   virtual void onMouseUp(CDrawContext* context, CPoint& where, long buttons);
   // Keyboard input while the view has the focus; true when the key was used.
   virtual bool onKeyDown(VstKeyCode& key);
+  // The release of a key; true when the view uses that key (so the host leaves it alone).
+  virtual bool onKeyUp(VstKeyCode& /*key*/) { return false; }
   virtual void takeFocus() {}
   virtual void looseFocus() {}
+  // The mouse wheel over the view: `notches` positive away from the user,
+  // `buttons` with the modifier keys; true when the view used it.
+  virtual bool onWheel(CDrawContext* /*context*/, const CPoint& /*where*/, float /*notches*/, long /*buttons*/) {
+    return false;
+  }
+  // The clipboard's text the view asked its frame for (CFrame::requestClipboardText).
+  virtual void onClipboardText(const std::string& /*text*/) {}
 
   virtual bool isDirty() const { return bDirty; }
   virtual void setDirty(const bool val = true) { bDirty = val; }

@@ -13,6 +13,7 @@
 #include "controls/about.h"
 #include "controls/anim_knob3.h"
 #include "controls/old_vu_meter2.h"
+#include "controls/value_readout.h"
 #include "platform/gui/bitmap.h"
 #include "platform/gui/switches.h"
 #include "platform/gui/text_edit.h"
@@ -83,7 +84,9 @@ TEST_F(EditorFixture, OpenBuildsThePanelInDrawingOrder) {
       {52, CRect(302, 278, 314, 292)},  // store A
       {53, CRect(302, 294, 314, 308)},  // store B
   };
-  ASSERT_EQ(frame()->getNbViews(), long(std::size(order)));
+  // The controls, then the value read-out plate over all of them.
+  ASSERT_EQ(frame()->getNbViews(), long(std::size(order)) + 1);
+  EXPECT_EQ(frame()->getView(long(std::size(order))), editor()->getValueReadout());
   for (long i = 0; i < long(std::size(order)); ++i) {
     auto* control = dynamic_cast<CControl*>(frame()->getView(i));
     ASSERT_NE(control, nullptr) << "view " << i;
@@ -446,7 +449,7 @@ TEST_F(EditorFixture, AfterCloseTheEffectsCallsAreHarmlessAndReopenRebuilds) {
   host.dispatch(effSetProgramName, 0, 0, name);
 
   ASSERT_TRUE(open());
-  EXPECT_EQ(frame()->getNbViews(), 18);
+  EXPECT_EQ(frame()->getNbViews(), 19);
   EXPECT_FLOAT_EQ(e->getCompressionKnob()->getValue(), 0.3f);
   EXPECT_FLOAT_EQ(e->getProcessSwitch()->getValue(), 0.7f);
   EXPECT_FLOAT_EQ(e->getMeter()->getValue(), 1.0f);
@@ -458,7 +461,7 @@ TEST_F(EditorFixture, OpenWhileOpenReplacesThePanel) {
   effect->setParameter(4, 0.15f);
   ASSERT_TRUE(open());
   EXPECT_NE(frame(), nullptr);
-  EXPECT_EQ(frame()->getNbViews(), 18);
+  EXPECT_EQ(frame()->getNbViews(), 19);
   EXPECT_FLOAT_EQ(editor()->getTimeKnob()->getValue(), 0.15f);
   close();
   EXPECT_EQ(frame(), nullptr);

@@ -247,10 +247,10 @@ TEST_F(PanelSize, KnobDragTravelScalesWithThePanel) {
 TEST_F(PanelSize, NameFieldAndAboutScreenAtDoubleSize) {
   editor()->setPanelScale(200);
   ASSERT_TRUE(open());
-  clickAt(194, 292);
+  clickAt(194, 292);  // the click selects the whole name: typing replaces it
   type("x1");
   key(kVKeyReturn);
-  EXPECT_EQ(programName(0), "Currentx1");
+  EXPECT_EQ(programName(0), "x1");
   // The title opens the about screen, which covers the panel at its size.
   clickAt(200, 34);
   ASSERT_NE(frame()->getModalView(), nullptr);

@@ -620,36 +620,294 @@ TEST_F(EditorWindow, AboutScreenOpensOnTheTitleAndTakesTheClickThatClosesIt) {
 
 // ---- The program name field under the real keyboard ----
 
-struct Rename {
+using HostKey = qvtest::HostWindow::Key;
+
+// One thing the user does while the field is being edited.
+struct FieldStep {
+  enum Kind { kType, kKey, kControlLetter, kShiftKey, kClickAway } kind;
+  std::string text;
+  HostKey key = HostKey::kReturn;
+};
+FieldStep typeStep(const std::string& text) { return FieldStep{FieldStep::kType, text}; }
+FieldStep keyStep(HostKey key) { return FieldStep{FieldStep::kKey, "", key}; }
+FieldStep controlStep(char letter) { return FieldStep{FieldStep::kControlLetter, std::string(1, letter)}; }
+FieldStep shiftStep(HostKey key) { return FieldStep{FieldStep::kShiftKey, "", key}; }
+FieldStep clickAwayStep() { return FieldStep{FieldStep::kClickAway, ""}; }
+
+struct FieldCase {
   const char* name;
-  const char* typed;     // after the name shown, "Current"
-  const char* expected;  // names keep at most 24 characters
+  std::vector<FieldStep> steps;  // after the click into the field showing "Current"
+  const char* clipboard;         // what the clipboard holds first (null: left alone)
+  const char* expected;          // the program's name afterwards (null: the edit was dropped)
 };
 
-void PrintTo(const Rename& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FieldCase& c, std::ostream* os) { *os << c.name; }
 
-class NameFieldTyping : public EditorWindow, public ::testing::WithParamInterface<Rename> {};
+class NameFieldKeys : public EditorWindow, public ::testing::WithParamInterface<FieldCase> {
+ protected:
+  void run(const FieldStep& step) {
+    switch (step.kind) {
+      case FieldStep::kType: window->typeText(step.text); break;
+      case FieldStep::kKey: window->pressKey(step.key); break;
+      case FieldStep::kControlLetter:
+        window->setModifier(qvtest::HostWindow::Modifier::kControl, true);
+        window->typeText(step.text);
+        window->setModifier(qvtest::HostWindow::Modifier::kControl, false);
+        break;
+      case FieldStep::kShiftKey:
+        window->setModifier(qvtest::HostWindow::Modifier::kShift, true);
+        window->pressKey(step.key);
+        window->setModifier(qvtest::HostWindow::Modifier::kShift, false);
+        break;
+      case FieldStep::kClickAway: click(CPoint(20, 10)); break;  // the bare panel
+    }
+    // The panel takes each step before the next (a paste waits for its owner's answer).
+    idleFor(4);
+  }
+};
 
-TEST_P(NameFieldTyping, RenamesTheLiveProgram) {
-  const Rename& c = GetParam();
+TEST_P(NameFieldKeys, EditTheLiveProgramsName) {
+  const FieldCase& c = GetParam();
   const CPoint kNameField(194, 292);
+  ASSERT_EQ(host.dispatchString(effGetProgramName), "Current");
   ASSERT_TRUE(openEditor());
   ASSERT_TRUE(showsPanel());
+  if (c.clipboard) window->setClipboard(c.clipboard);
   host.clearMessages();
   click(kNameField);
   idleFor(5);
-  window->typeText(std::string(c.typed) + "\n");
-  ASSERT_TRUE(idleUntil([&] { return received(audioMasterUpdateDisplay, 0); }))
-      << "no rename; the name is " << host.dispatchString(effGetProgramName);
-  EXPECT_EQ(host.dispatchString(effGetProgramName), c.expected);
+#if defined(_WIN32)
+  // The system's own field lies over ours while the name is edited.
+  EXPECT_TRUE(idleUntil([&] { return window->grandchildCount() == 1; })) << "no EDIT control";
+#else
+  EXPECT_EQ(window->grandchildCount(), 0);  // drawn by the panel itself
+#endif
+  saveScreenshot(std::string("editor_window_name_") + c.name + "_editing");
+  for (const FieldStep& step : c.steps) run(step);
+  if (c.expected) {
+    ASSERT_TRUE(idleUntil([&] { return received(audioMasterUpdateDisplay, 0); }))
+        << "no rename; the name is " << host.dispatchString(effGetProgramName);
+    EXPECT_EQ(host.dispatchString(effGetProgramName), c.expected);
+  } else {
+    idleFor(10);
+    EXPECT_FALSE(received(audioMasterUpdateDisplay, 0));
+    EXPECT_EQ(host.dispatchString(effGetProgramName), "Current");
+  }
   idleFor(3);
-  saveScreenshot(std::string("editor_window_rename_") + c.name);
+  EXPECT_EQ(window->grandchildCount(), 0) << "the edit did not end";
+  saveScreenshot(std::string("editor_window_name_") + c.name);
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, NameFieldTyping,
-                         ::testing::Values(Rename{"short", "x1", "Currentx1"},
-                                           Rename{"too_long", "abcdefghijklmnopqrst", "Currentabcdefghijklmnopq"}),
-                         [](const ::testing::TestParamInfo<Rename>& info) { return std::string(info.param.name); });
+const FieldStep kEnterStep = keyStep(HostKey::kReturn);
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, NameFieldKeys,
+    ::testing::Values(
+        FieldCase{"typing_replaces", {typeStep("Vox"), kEnterStep}, nullptr, "Vox"},
+        FieldCase{"home_inserts_in_front", {keyStep(HostKey::kHome), typeStep("x"), kEnterStep}, nullptr, "xCurrent"},
+        FieldCase{"left_left_delete",
+                  {keyStep(HostKey::kLeft), keyStep(HostKey::kLeft), keyStep(HostKey::kDelete), kEnterStep}, nullptr,
+                  "Curret"},
+        FieldCase{"control_a_then_a_letter", {keyStep(HostKey::kHome), controlStep('a'), typeStep("y"), kEnterStep},
+                  nullptr, "y"},
+        FieldCase{"escape_restores", {typeStep("zzz"), keyStep(HostKey::kEscape)}, nullptr, nullptr},
+        FieldCase{"click_elsewhere_commits", {keyStep(HostKey::kEnd), typeStep("z"), clickAwayStep()}, nullptr,
+                  "Currentz"},
+        FieldCase{"control_v_pastes", {controlStep('v'), kEnterStep}, "Pasted", "Pasted"},
+        FieldCase{"shift_insert_pastes_at_the_caret", {keyStep(HostKey::kEnd), shiftStep(HostKey::kInsert), kEnterStep},
+                  "Bus", "CurrentBus"},
+        FieldCase{"thirty_characters_give_24", {typeStep("abcdefghijklmnopqrstuvwxyz1234"), kEnterStep}, nullptr,
+                  "abcdefghijklmnopqrstuvwx"}),
+    [](const ::testing::TestParamInfo<FieldCase>& info) { return std::string(info.param.name); });
+
+// ---- Names wider than the field ----
+
+TEST_F(EditorWindow, ALongNameShowsFromItsStartInTheFieldAndTheMenu) {
+  char longName[] = "very long program name x";
+  host.dispatch(effSetProgramName, 0, 0, longName);
+  ASSERT_TRUE(openEditor());
+  ASSERT_TRUE(showsPanel());
+  const Pixels& background = bitmap(qv::resources::kPanelBackground);
+  // The first column of the field that is not background: near its left edge.
+  long first = -1;
+  ASSERT_TRUE(idleUntil([&] {
+    PixelSurface shot;
+    if (!window->capture(shot)) return false;
+    first = -1;
+    for (long h = px(140); h < px(249) && first < 0; ++h)
+      if (countMismatches(shot, CRect(h, px(287), h + 1, px(297)), background, CPoint(h, px(287))) > 0) first = h;
+    return first >= 0 && first <= px(143);
+  })) << "the name starts at " << first;
+  saveScreenshot("editor_window_long_name_field");
+  click(CPoint(259, 292));  // the menu
+  idleFor(5);
+  saveScreenshot("editor_window_long_name_menu");
+  click(CPoint(20, 10));  // closes it
+  idleFor(3);
+}
+
+// ---- The wheel and the arrow keys on the knobs ----
+
+struct WheelCase {
+  const char* name;
+  VstInt32 index;
+  CPoint at;
+  long frames;
+  float start;
+  std::vector<int> deltas;  // wheel input, 120 to a notch
+  bool fine;                // Shift held
+  int gestures;             // one per whole notch
+  float expected;
+};
+
+void PrintTo(const WheelCase& c, std::ostream* os) { *os << c.name; }
+
+class KnobWheel : public EditorWindow, public ::testing::WithParamInterface<WheelCase> {};
+
+TEST_P(KnobWheel, EachNotchIsAGestureOnTheGrid) {
+  const WheelCase& c = GetParam();
+#if !defined(_WIN32)
+  for (int d : c.deltas)
+    if (d % 120 != 0) GTEST_SKIP() << "X11 sends the wheel in whole notches only";
+#endif
+  setParameter(c.index, c.start);
+  ASSERT_TRUE(openEditor());
+  ASSERT_TRUE(showsPanel());
+  window->moveTo(px(c.at.h), px(c.at.v));
+  idleFor(3);
+  if (c.fine) {
+    window->setModifier(qvtest::HostWindow::Modifier::kShift, true);
+    idleFor(1);
+  }
+  host.clearMessages();
+  for (int d : c.deltas) {
+    window->wheel(d);
+    idleFor(2);
+  }
+  if (c.fine) window->setModifier(qvtest::HostWindow::Modifier::kShift, false);
+  ASSERT_TRUE(idleUntil([&] { return parameter(c.index) == c.expected; }))
+      << parameter(c.index) << " instead of " << c.expected;
+  idleFor(3);
+  EXPECT_FLOAT_EQ(parameter(c.index), c.expected);
+  EXPECT_TRUE(formsEditGestures(host.messages, c.index, c.frames, c.expected));
+  int begins = 0;
+  for (const HostMessage& m : host.messages) begins += m.opcode == audioMasterBeginEdit && m.index == c.index;
+  EXPECT_EQ(begins, c.gestures);
+  EXPECT_TRUE(showsPanel());
+  saveScreenshot(std::string("editor_window_wheel_") + c.name);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Knobs, KnobWheel,
+    ::testing::Values(WheelCase{"time_up", 4, CPoint(85, 200), 21, 0.5f, {120}, false, 1, 0.6f},
+                      WheelCase{"time_down_two", 4, CPoint(85, 200), 21, 0.5f, {-120, -120}, false, 2, 0.3f},
+                      WheelCase{"compression_up", 5, CPoint(200, 200), 41, 0.5f, {120}, false, 1, 0.6f},
+                      WheelCase{"output_down", 6, CPoint(315, 200), 61, 0.5f, {-120}, false, 1, 0.4f},
+                      WheelCase{"ratio_up", 2, CPoint(85, 85), 7, 0.5f, {120}, false, 1, 4.0f / 6.0f},
+                      WheelCase{"output_fine", 6, CPoint(315, 200), 61, 0.5f, {120}, true, 1, 31.0f / 60.0f},
+                      WheelCase{"time_fine", 4, CPoint(85, 200), 21, 0.5f, {120}, true, 1, 0.55f},
+                      // A touchpad's small steps add up to one notch.
+                      WheelCase{"touchpad_steps", 5, CPoint(200, 200), 41, 0.5f, {40, 40, 40}, false, 1, 0.6f},
+                      // The Process switch: one lever position per notch (Valve, Clear, Off from the left).
+                      WheelCase{"process_steps", 0, CPoint(315, 85), 3, 1.0f, {120, 120, 120}, false, 2, 0.0f}),
+    [](const ::testing::TestParamInfo<WheelCase>& info) { return std::string(info.param.name); });
+
+TEST_F(EditorWindow, ArrowKeysTurnTheKnobClickedLast) {
+  setParameter(6, 0.5f);
+  ASSERT_TRUE(openEditor());
+  ASSERT_TRUE(showsPanel());
+  click(CPoint(315, 200));  // the Output knob: a click without a move turns nothing
+  idleFor(5);
+  ASSERT_FLOAT_EQ(parameter(6), 0.5f);
+  host.clearMessages();
+  struct Step {
+    HostKey key;
+    bool fine;
+    float expected;
+  };
+  const Step steps[] = {{HostKey::kUp, false, 0.6f},
+                        {HostKey::kRight, false, 0.7f},
+                        {HostKey::kDown, true, 41.0f / 60.0f},
+                        {HostKey::kLeft, false, 35.0f / 60.0f}};
+  int n = 0;
+  for (const Step& s : steps) {
+    SCOPED_TRACE(n);
+    if (s.fine) {
+      window->setModifier(qvtest::HostWindow::Modifier::kShift, true);
+      idleFor(1);
+    }
+    window->pressKey(s.key);
+    if (s.fine) window->setModifier(qvtest::HostWindow::Modifier::kShift, false);
+    EXPECT_TRUE(idleUntil([&] { return std::fabs(parameter(6) - s.expected) < 1e-6f; }))
+        << parameter(6) << " instead of " << s.expected;
+    ++n;
+  }
+  EXPECT_TRUE(formsEditGestures(host.messages, 6, 61, 35.0f / 60.0f));
+  int begins = 0;
+  for (const HostMessage& m : host.messages) begins += m.opcode == audioMasterBeginEdit && m.index == 6;
+  EXPECT_EQ(begins, 4);
+}
+
+// ---- The value read-out during a drag ----
+
+TEST_F(EditorWindow, ValueReadOutShowsBesideTheKnobDuringADragAndGoesWithoutATrace) {
+  const CRect kUnderTime(45, 258, 125, 276);  // where the plate sits, under the Time knob
+  const Pixels& background = bitmap(qv::resources::kPanelBackground);
+  ASSERT_TRUE(openEditor());
+  ASSERT_TRUE(showsPanel());
+  window->moveTo(px(kTimeCentre.h), px(kTimeCentre.v));
+  idleFor(2);
+  window->pressLeft();
+  idleFor(2);
+  for (int i = 1; i <= 5; ++i) {
+    window->moveTo(px(kTimeCentre.h), px(kTimeCentre.v - 5 * i));
+    idleOnce();
+  }
+  long covered = 0;
+  EXPECT_TRUE(idleUntil([&] {
+    PixelSurface shot;
+    if (!window->capture(shot)) return false;
+    covered = countMismatches(shot, px(kUnderTime), background, px(CPoint(kUnderTime.left, kUnderTime.top)));
+    // The knob itself shows its frame, uncovered.
+    return covered > 200 * kScale * kScale && stripMismatches(shot, kTimeKnob, parameter(4)) == 0;
+  })) << covered << " pixels of the plate";
+  saveScreenshot("editor_window_readout_drag");
+  window->releaseLeft();
+  ASSERT_TRUE(idleUntil([&] { return received(audioMasterEndEdit, 4); }));
+  // About a second after the release the plate is gone, and the panel is as before.
+  EXPECT_TRUE(idleUntil([&] {
+    PixelSurface shot;
+    return window->capture(shot) &&
+           countMismatches(shot, px(kUnderTime), background, px(CPoint(kUnderTime.left, kUnderTime.top))) == 0;
+  }));
+  EXPECT_TRUE(showsPanel());
+}
+
+// ---- Store A shows that it stored ----
+
+TEST_F(EditorWindow, StoreAShowsItsPressedFrameForAMoment) {
+  ASSERT_TRUE(openEditor());
+  ASSERT_TRUE(showsPanel());
+  window->moveTo(px(308), px(285));
+  idleFor(2);
+  window->pressLeft();
+  window->releaseLeft();
+  window->moveTo(px(200), px(10));  // off the button: the hover frame would not show
+  // The flash is short: look at every idle, without the host's pause between them.
+  bool flashed = false;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kPatience);
+  while (!flashed && std::chrono::steady_clock::now() < deadline) {
+    idleOnce();
+    PixelSurface shot;
+    flashed = window->capture(shot) && frameMismatches(shot, kStoreAButton, 2) == 0;
+  }
+  EXPECT_TRUE(flashed) << "no pressed frame after the store";
+  saveScreenshot("editor_window_store_flash");
+  EXPECT_TRUE(idleUntil([&] {
+    PixelSurface shot;
+    return window->capture(shot) && frameMismatches(shot, kStoreAButton, 0) == 0;
+  })) << "the pressed frame stays";
+}
 
 // ---- Closing and opening again ----
 

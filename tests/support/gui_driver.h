@@ -67,7 +67,9 @@ class HeadlessPanel {
   void release(long h, long v, long buttons = 0);
   void click(long h, long v, long buttons = kLButton, bool doubleClick = false);
   void hover(long h, long v);
-  bool key(unsigned char virt, int character = 0);
+  bool key(unsigned char virt, int character = 0, unsigned char modifier = 0);
+  // The wheel over (h, v): `notches` away from the user, with the modifier buttons.
+  void wheel(long h, long v, float notches, long buttons = 0);
   void typeText(const std::string& text);
 
   // Redraws what is dirty.

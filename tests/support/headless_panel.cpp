@@ -69,9 +69,15 @@ void HeadlessPanel::hover(long h, long v) {
   window_->buttons = 0;
 }
 
-bool HeadlessPanel::key(unsigned char virt, int character) {
-  VstKeyCode code{character, virt, 0};
+bool HeadlessPanel::key(unsigned char virt, int character, unsigned char modifier) {
+  VstKeyCode code{character, virt, modifier};
   return frame_->platformOnKeyDown(code);
+}
+
+void HeadlessPanel::wheel(long h, long v, float notches, long buttons) {
+  window_->mousePosition = CPoint(h, v);
+  window_->buttons = buttons;
+  frame_->platformOnMouseWheel(CPoint(h, v), notches, buttons);
 }
 
 void HeadlessPanel::typeText(const std::string& text) {

@@ -35,6 +35,9 @@ class HostWindow {
   // size of the first, when it is shown (false while there is none or it is
   // not yet visible).
   int childCount();
+  // Windows inside the plug-in's first child window (the system's own text
+  // field while the name is edited, under Win32).
+  int grandchildCount();
   bool childShown(CPoint& size);
 
   // Real input through the window system; a position outside the client area
@@ -48,8 +51,15 @@ class HostWindow {
   // pointer enters a window: press a modifier after moving into the window.
   enum class Modifier { kControl, kShift };
   void setModifier(Modifier key, bool down);
-  // Types lower-case letters, digits and spaces; '\n' is the Return key.
+  // Types letters (upper case with Shift), digits and spaces; '\n' is the Return key.
   void typeText(const std::string& text);
+  enum class Key { kReturn, kEscape, kBackSpace, kDelete, kInsert, kHome, kEnd, kLeft, kRight, kUp, kDown };
+  void pressKey(Key key);
+  // The wheel, in 1/120 of a notch (Win32's unit; X11 sends whole notches only,
+  // as buttons 4 and 5): positive away from the user.
+  void wheel(int delta);
+  // The system clipboard holds `text`, owned by this window (X11: answered in pump()).
+  void setClipboard(const std::string& text);
 
   // What the window shows, as pixels of its client area (the plug-in's child
   // window included); false when it cannot be read.

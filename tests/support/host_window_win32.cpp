@@ -80,6 +80,14 @@ int HostWindow::childCount() {
   return count;
 }
 
+int HostWindow::grandchildCount() {
+  HWND child = native_->hwnd ? GetWindow(native_->hwnd, GW_CHILD) : nullptr;
+  int count = 0;
+  if (child)
+    for (HWND inner = GetWindow(child, GW_CHILD); inner; inner = GetWindow(inner, GW_HWNDNEXT)) ++count;
+  return count;
+}
+
 bool HostWindow::childShown(CPoint& size) {
   if (!native_->hwnd) return false;
   HWND child = GetWindow(native_->hwnd, GW_CHILD);
@@ -119,26 +127,79 @@ void HostWindow::setModifier(Modifier key, bool down) {
   SendInput(1, &input, sizeof(INPUT));
 }
 
+namespace {
+void tapKey(WORD key, bool withShift) {
+  INPUT input[4] = {};
+  int n = 0;
+  for (INPUT& i : input) i.type = INPUT_KEYBOARD;
+  if (withShift) input[n++].ki.wVk = VK_SHIFT;
+  input[n++].ki.wVk = key;
+  input[n].ki.wVk = key;
+  input[n++].ki.dwFlags = KEYEVENTF_KEYUP;
+  if (withShift) {
+    input[n].ki.wVk = VK_SHIFT;
+    input[n++].ki.dwFlags = KEYEVENTF_KEYUP;
+  }
+  SendInput(UINT(n), input, sizeof(INPUT));
+}
+}  // namespace
+
 void HostWindow::typeText(const std::string& text) {
   for (char c : text) {
     // Virtual keys: 'A'..'Z' without Shift give lower-case characters.
     WORD key = 0;
+    bool upper = false;
     if (c == '\n')
       key = VK_RETURN;
     else if (c == ' ')
       key = VK_SPACE;
     else if (c >= 'a' && c <= 'z')
       key = WORD('A' + (c - 'a'));
+    else if (c >= 'A' && c <= 'Z')
+      key = WORD(c), upper = true;
     else if (c >= '0' && c <= '9')
       key = WORD(c);
     else
       continue;
-    INPUT input[2] = {};
-    input[0].type = input[1].type = INPUT_KEYBOARD;
-    input[0].ki.wVk = input[1].ki.wVk = key;
-    input[1].ki.dwFlags = KEYEVENTF_KEYUP;
-    SendInput(2, input, sizeof(INPUT));
+    tapKey(key, upper);
   }
+}
+
+void HostWindow::pressKey(Key key) {
+  WORD vk = VK_RETURN;
+  switch (key) {
+    case Key::kReturn: vk = VK_RETURN; break;
+    case Key::kEscape: vk = VK_ESCAPE; break;
+    case Key::kBackSpace: vk = VK_BACK; break;
+    case Key::kDelete: vk = VK_DELETE; break;
+    case Key::kInsert: vk = VK_INSERT; break;
+    case Key::kHome: vk = VK_HOME; break;
+    case Key::kEnd: vk = VK_END; break;
+    case Key::kLeft: vk = VK_LEFT; break;
+    case Key::kRight: vk = VK_RIGHT; break;
+    case Key::kUp: vk = VK_UP; break;
+    case Key::kDown: vk = VK_DOWN; break;
+  }
+  tapKey(vk, false);
+}
+
+void HostWindow::wheel(int delta) {
+  INPUT input{};
+  input.type = INPUT_MOUSE;
+  input.mi.dwFlags = MOUSEEVENTF_WHEEL;
+  input.mi.mouseData = DWORD(delta);
+  SendInput(1, &input, sizeof(INPUT));
+}
+
+void HostWindow::setClipboard(const std::string& text) {
+  if (!native_->hwnd || !OpenClipboard(native_->hwnd)) return;
+  EmptyClipboard();
+  if (HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1)) {
+    std::memcpy(GlobalLock(memory), text.c_str(), text.size() + 1);
+    GlobalUnlock(memory);
+    SetClipboardData(CF_TEXT, memory);
+  }
+  CloseClipboard();
 }
 
 bool HostWindow::capture(PixelSurface& out) {

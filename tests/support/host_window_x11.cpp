@@ -1,6 +1,7 @@
 // HostWindow on X11: a top-level window on the DISPLAY (a private Xvfb in the
 // tests), input through XTest, screenshots with XGetImage of the window (which
 // includes the child windows of the same depth).
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -20,6 +21,8 @@ constexpr int kScreenY = 50;
 struct HostWindow::Native {
   Display* display = nullptr;
   Window window = 0;
+  std::string clipboard;  // what we own as CLIPBOARD
+  Atom clipboardAtom = None, utf8Atom = None, targetsAtom = None;
 };
 
 HostWindow::HostWindow(int width, int height) : native_(new Native), width_(width), height_(height) {
@@ -38,6 +41,9 @@ HostWindow::HostWindow(int width, int height) : native_(new Native), width_(widt
   native_->window = XCreateSimpleWindow(display, DefaultRootWindow(display), kScreenX, kScreenY, unsigned(width),
                                         unsigned(height), 0, 0, 0);
   XStoreName(display, native_->window, "editor host");
+  native_->clipboardAtom = XInternAtom(display, "CLIPBOARD", False);
+  native_->utf8Atom = XInternAtom(display, "UTF8_STRING", False);
+  native_->targetsAtom = XInternAtom(display, "TARGETS", False);
   XMapRaised(display, native_->window);
   // The plug-in (a connection of its own) is handed the id next: the window
   // must exist on the server by then.
@@ -57,7 +63,70 @@ bool HostWindow::isValid() const { return native_->display && native_->window; }
 void* HostWindow::parentHandle() const { return reinterpret_cast<void*>(uintptr_t(native_->window)); }
 
 void HostWindow::pump() {
-  if (native_->display) XSync(native_->display, False);
+  Display* display = native_->display;
+  if (!display) return;
+  XSync(display, False);
+  // As a clipboard owner: answer the plug-in's requests for our text.
+  while (XPending(display) > 0) {
+    XEvent event;
+    XNextEvent(display, &event);
+    if (event.type != SelectionRequest) continue;
+    const XSelectionRequestEvent& request = event.xselectionrequest;
+    XSelectionEvent reply{};
+    reply.type = SelectionNotify;
+    reply.display = display;
+    reply.requestor = request.requestor;
+    reply.selection = request.selection;
+    reply.target = request.target;
+    reply.time = request.time;
+    reply.property = None;
+    if (request.target == native_->utf8Atom || request.target == XA_STRING) {
+      XChangeProperty(display, request.requestor, request.property, request.target, 8, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(native_->clipboard.data()), int(native_->clipboard.size()));
+      reply.property = request.property;
+    }
+    XSendEvent(display, request.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
+  }
+  XSync(display, False);
+}
+
+void HostWindow::setClipboard(const std::string& text) {
+  if (!isValid()) return;
+  native_->clipboard = text;
+  XSetSelectionOwner(native_->display, native_->clipboardAtom, native_->window, CurrentTime);
+  XSync(native_->display, False);
+}
+
+void HostWindow::wheel(int delta) {
+  if (!isValid()) return;
+  const unsigned button = delta > 0 ? 4 : 5;
+  for (int i = 0; i < (delta > 0 ? delta : -delta) / 120; ++i) {
+    XTestFakeButtonEvent(native_->display, button, True, CurrentTime);
+    XTestFakeButtonEvent(native_->display, button, False, CurrentTime);
+  }
+  XFlush(native_->display);
+}
+
+void HostWindow::pressKey(Key key) {
+  if (!isValid()) return;
+  KeySym sym = XK_Return;
+  switch (key) {
+    case Key::kReturn: sym = XK_Return; break;
+    case Key::kEscape: sym = XK_Escape; break;
+    case Key::kBackSpace: sym = XK_BackSpace; break;
+    case Key::kDelete: sym = XK_Delete; break;
+    case Key::kInsert: sym = XK_Insert; break;
+    case Key::kHome: sym = XK_Home; break;
+    case Key::kEnd: sym = XK_End; break;
+    case Key::kLeft: sym = XK_Left; break;
+    case Key::kRight: sym = XK_Right; break;
+    case Key::kUp: sym = XK_Up; break;
+    case Key::kDown: sym = XK_Down; break;
+  }
+  const KeyCode code = XKeysymToKeycode(native_->display, sym);
+  XTestFakeKeyEvent(native_->display, code, True, CurrentTime);
+  XTestFakeKeyEvent(native_->display, code, False, CurrentTime);
+  XFlush(native_->display);
 }
 
 namespace {
@@ -79,6 +148,15 @@ int HostWindow::childCount() {
   int count = 0;
   firstChild(native_->display, native_->window, child, count);
   return count;
+}
+
+int HostWindow::grandchildCount() {
+  if (!isValid()) return 0;
+  Window child = 0, grandchild = 0;
+  int count = 0, inner = 0;
+  if (!firstChild(native_->display, native_->window, child, count)) return 0;
+  firstChild(native_->display, child, grandchild, inner);
+  return inner;
 }
 
 bool HostWindow::childShown(CPoint& size) {
@@ -132,12 +210,17 @@ void HostWindow::setModifier(Modifier key, bool down) {
 
 void HostWindow::typeText(const std::string& text) {
   if (!isValid()) return;
+  const KeyCode shift = XKeysymToKeycode(native_->display, XK_Shift_L);
   for (char c : text) {
-    const KeySym sym = c == '\n' ? XK_Return : c == ' ' ? XK_space : KeySym(static_cast<unsigned char>(c));
+    const bool upper = c >= 'A' && c <= 'Z';
+    const char lower = upper ? char(c - 'A' + 'a') : c;
+    const KeySym sym = c == '\n' ? XK_Return : c == ' ' ? XK_space : KeySym(static_cast<unsigned char>(lower));
     const KeyCode code = XKeysymToKeycode(native_->display, sym);
     if (!code) continue;
+    if (upper) XTestFakeKeyEvent(native_->display, shift, True, CurrentTime);
     XTestFakeKeyEvent(native_->display, code, True, CurrentTime);
     XTestFakeKeyEvent(native_->display, code, False, CurrentTime);
+    if (upper) XTestFakeKeyEvent(native_->display, shift, False, CurrentTime);
   }
   XFlush(native_->display);
 }

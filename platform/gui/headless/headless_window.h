@@ -13,6 +13,11 @@ class HeadlessWindow : public IPlatformWindow {
   long getMouseButtons() override { return buttons; }
   void setMouseCapture(bool capture) override { captured = capture; }
   void takeKeyboardFocus() override { ++focusRequests; }
+  void releaseKeyboardFocus() override { ++focusReleases; }
+  void setClipboardText(const std::string& text) override { clipboard = text; }
+  void requestClipboardText(std::function<void(const std::string&)> deliver) override {
+    if (deliver) deliver(clipboard);
+  }
   void processEvents() override {}
   void* getNativeHandle() const override { return nullptr; }
 
@@ -24,6 +29,8 @@ class HeadlessWindow : public IPlatformWindow {
   // What the toolkit did.
   bool captured = false;
   int focusRequests = 0;
+  int focusReleases = 0;
+  std::string clipboard;  // what the program pastes, and what the toolkit copied
   int invalidations = 0;
   CRect invalidArea;
   void clearInvalid() {

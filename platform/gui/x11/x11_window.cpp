@@ -2,7 +2,10 @@
 // Linux VST2 convention) on a Display connection of our own. Events are read
 // when the frame idles, which the editor's idle drives; nothing waits. The mouse
 // is captured by X itself: after a press the window gets every move and the
-// release until the button is up (implicit pointer grab).
+// release until the button is up (implicit pointer grab). The window takes the
+// keyboard focus while a view of the panel wants keys and hands it back after;
+// the clipboard is the CLIPBOARD selection, owned and answered here, or asked of
+// its owner and delivered when the answer comes.
 //
 // X errors are reported asynchronously to the process's one error handler, whose
 // default ends the process. While a panel is open, ours is installed: it keeps the
@@ -13,7 +16,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "platform/gui/gui_constants.h"
@@ -21,6 +26,7 @@
 #include "platform/gui/platform_window.h"
 #include "platform/gui/screen_scale.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
@@ -129,6 +135,87 @@ class OwnConnections {
   }
 };
 
+unsigned char keyModifiers(unsigned int state) {
+  unsigned char m = 0;
+  if (state & ShiftMask) m |= kModifierShift;
+  if (state & ControlMask) m |= kModifierControl;
+  if (state & Mod1Mask) m |= kModifierAlternate;
+  return m;
+}
+
+unsigned char virtualKey(KeySym sym) {
+  switch (sym) {
+    case XK_Return: return kVKeyReturn;
+    case XK_KP_Enter: return kVKeyEnter;
+    case XK_Escape: return kVKeyEscape;
+    case XK_BackSpace: return kVKeyBack;
+    case XK_Delete: case XK_KP_Delete: return kVKeyDelete;
+    case XK_Insert: case XK_KP_Insert: return kVKeyInsert;
+    case XK_Tab: return kVKeyTab;
+    case XK_Left: case XK_KP_Left: return kVKeyLeft;
+    case XK_Right: case XK_KP_Right: return kVKeyRight;
+    case XK_Up: case XK_KP_Up: return kVKeyUp;
+    case XK_Down: case XK_KP_Down: return kVKeyDown;
+    case XK_Home: case XK_KP_Home: return kVKeyHome;
+    case XK_End: case XK_KP_End: return kVKeyEnd;
+    default: return 0;
+  }
+}
+
+// The panel's text is Latin-1; the clipboard speaks UTF-8 as well.
+std::string latin1ToUtf8(const std::string& in) {
+  std::string out;
+  for (unsigned char c : in) {
+    if (c < 0x80) {
+      out.push_back(char(c));
+    } else {
+      out.push_back(char(0xc0 | (c >> 6)));
+      out.push_back(char(0x80 | (c & 0x3f)));
+    }
+  }
+  return out;
+}
+
+// Characters outside Latin-1 become '?'.
+std::string utf8ToLatin1(const std::string& in) {
+  std::string out;
+  for (size_t i = 0; i < in.size();) {
+    const unsigned char c = static_cast<unsigned char>(in[i]);
+    size_t length = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
+    if (i + length > in.size()) length = in.size() - i;
+    if (length == 1) {
+      out.push_back(c < 0x80 ? char(c) : '?');
+    } else if (length == 2) {
+      const unsigned code = ((c & 0x1fu) << 6) | (static_cast<unsigned char>(in[i + 1]) & 0x3fu);
+      out.push_back(code < 0x100 ? char(code) : '?');
+    } else {
+      out.push_back('?');
+    }
+    i += length;
+  }
+  return out;
+}
+
+// X errors of one request sequence are caught here instead of ending the host
+// (a window that has gone away between the question and the request).
+int ignoreErrors(Display*, XErrorEvent*) { return 0; }
+
+class ErrorTrap {
+ public:
+  explicit ErrorTrap(Display* display) : display(display) {
+    XSync(display, False);
+    previous = XSetErrorHandler(ignoreErrors);
+  }
+  ~ErrorTrap() {
+    XSync(display, False);
+    XSetErrorHandler(previous);
+  }
+
+ private:
+  Display* display;
+  int (*previous)(Display*, XErrorEvent*) = nullptr;
+};
+
 class X11Window : public IPlatformWindow {
  public:
   X11Window(void* parent, const PixelSurface& surface, IPlatformWindowEvents& events)
@@ -149,7 +236,7 @@ class X11Window : public IPlatformWindow {
     attributes.border_pixel = 0;
     attributes.colormap = DefaultColormap(display, screen);
     attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
-                            StructureNotifyMask;
+                            StructureNotifyMask | FocusChangeMask;
     window = XCreateWindow(display, parentWindow, 0, 0, unsigned(surface.getWidth()), unsigned(surface.getHeight()),
                            0, depth, InputOutput, visual, CWBackPixel | CWBorderPixel | CWColormap | CWEventMask,
                            &attributes);
@@ -158,6 +245,10 @@ class X11Window : public IPlatformWindow {
     gc = XCreateGC(display, window, 0, nullptr);
     directCopy = visual->c_class == TrueColor && (depth == 24 || depth == 32) && visual->red_mask == 0xff0000 &&
                  visual->green_mask == 0x00ff00 && visual->blue_mask == 0x0000ff;
+    clipboardAtom = XInternAtom(display, "CLIPBOARD", False);
+    utf8Atom = XInternAtom(display, "UTF8_STRING", False);
+    targetsAtom = XInternAtom(display, "TARGETS", False);
+    transferAtom = XInternAtom(display, "QUARN_VELMOOR_PASTE", False);
     XMapWindow(display, window);
     // The host (another connection) may use the window id at once. Any error so far
     // (a parent that is no window, a visual it refuses): no window for the host.
@@ -214,7 +305,45 @@ class X11Window : public IPlatformWindow {
   void setMouseCapture(bool /*capture*/) override {}
 
   void takeKeyboardFocus() override {
-    if (isValid()) XSetInputFocus(display, window, RevertToParent, CurrentTime);
+    if (!isValid()) return;
+    Window current = 0;
+    int revert = 0;
+    XGetInputFocus(display, &current, &revert);
+    if (current != window) previousFocus = current;
+    ErrorTrap trap(display);
+    XSetInputFocus(display, window, RevertToParent, CurrentTime);
+  }
+
+  void releaseKeyboardFocus() override {
+    if (!isValid()) return;
+    Window current = 0;
+    int revert = 0;
+    XGetInputFocus(display, &current, &revert);
+    const Window back = previousFocus;
+    previousFocus = None;
+    if (current != window || back == None) return;
+    ErrorTrap trap(display);
+    XSetInputFocus(display, back, RevertToParent, CurrentTime);
+  }
+
+  void setClipboardText(const std::string& text) override {
+    if (!isValid()) return;
+    clipboardText = text;
+    XSetSelectionOwner(display, clipboardAtom, window, CurrentTime);
+    XFlush(display);
+  }
+
+  void requestClipboardText(std::function<void(const std::string&)> deliver) override {
+    if (!isValid() || !deliver) return;
+    const Window owner = XGetSelectionOwner(display, clipboardAtom);
+    if (owner == None) return;
+    if (owner == window) {
+      deliver(clipboardText);
+      return;
+    }
+    pendingPaste = std::move(deliver);
+    XConvertSelection(display, clipboardAtom, utf8Atom, transferAtom, window, CurrentTime);
+    XFlush(display);
   }
 
   void processEvents() override {
@@ -280,8 +409,13 @@ class X11Window : public IPlatformWindow {
         break;
       case ButtonPress: {
         const XButtonEvent& b = event.xbutton;
+        // Buttons 4 and 5: a wheel notch (or a touchpad's scroll step) up or down.
+        if (b.button == Button4 || b.button == Button5) {
+          events.platformOnMouseWheel(CPoint(b.x, b.y), b.button == Button4 ? 1.0f : -1.0f, modifierFlags(b.state));
+          break;
+        }
         const long flag = buttonFlag(b.button);
-        if (!flag) break;  // wheel
+        if (!flag) break;
         const bool doubleClick = b.button == lastButton && b.time - lastPressTime <= kDoubleClickTime &&
                                  std::abs(b.x - lastPress.x) <= kDoubleClickDistance &&
                                  std::abs(b.y - lastPress.y) <= kDoubleClickDistance;
@@ -305,28 +439,102 @@ class X11Window : public IPlatformWindow {
         char text[8] = {};
         KeySym sym = 0;
         const int n = XLookupString(&event.xkey, text, sizeof text, &sym, nullptr);
-        VstKeyCode key{0, 0, 0};
-        switch (sym) {
-          case XK_Return: key.virt = kVKeyReturn; break;
-          case XK_KP_Enter: key.virt = kVKeyEnter; break;
-          case XK_Escape: key.virt = kVKeyEscape; break;
-          case XK_BackSpace: key.virt = kVKeyBack; break;
-          case XK_Delete: key.virt = kVKeyDelete; break;
-          case XK_Tab: key.virt = kVKeyTab; break;
-          case XK_Left: key.virt = kVKeyLeft; break;
-          case XK_Right: key.virt = kVKeyRight; break;
-          case XK_Home: key.virt = kVKeyHome; break;
-          case XK_End: key.virt = kVKeyEnd; break;
-          default:
-            if (n == 1) key.character = static_cast<unsigned char>(text[0]);
-            break;
+        VstKeyCode key{0, virtualKey(sym), keyModifiers(event.xkey.state)};
+        if (!key.virt) {
+          if (n == 1 && static_cast<unsigned char>(text[0]) >= 32)
+            key.character = static_cast<unsigned char>(text[0]);
+          else if ((key.modifier & kModifierControl) && sym >= 0x20 && sym <= 0xff)
+            key.character = VstInt32(sym);  // Control+letter: the letter, with the modifier
         }
-        if (key.virt || key.character) events.platformOnKeyDown(key);
+        const bool used = (key.virt || key.character) && events.platformOnKeyDown(key);
+        // While we hold the focus for a knob, the host's own shortcuts still
+        // reach it: a key the panel has no use for goes to where the focus came from.
+        if (!used && previousFocus != None && previousFocus != PointerRoot) {
+          XKeyEvent forward = event.xkey;
+          forward.window = previousFocus;
+          forward.subwindow = None;
+          forward.send_event = True;
+          ErrorTrap trap(display);
+          XSendEvent(display, previousFocus, True, KeyPressMask, reinterpret_cast<XEvent*>(&forward));
+        }
         break;
       }
+      case FocusOut:
+        // Focus moving inside our window, or our own hand-back followed by a new
+        // take, leaves the focus here: nothing was lost.
+        if (event.xfocus.detail != NotifyInferior && event.xfocus.detail != NotifyPointer) {
+          Window current = 0;
+          int revert = 0;
+          XGetInputFocus(display, &current, &revert);
+          if (current != window) {
+            previousFocus = None;
+            events.platformOnFocusLost();
+          }
+        }
+        break;
+      case SelectionRequest: answerSelectionRequest(event.xselectionrequest); break;
+      case SelectionNotify: takeSelection(event.xselection); break;
       default:
         break;
     }
+  }
+
+  // Another program asks for the text we copied.
+  void answerSelectionRequest(const XSelectionRequestEvent& request) {
+    XSelectionEvent reply{};
+    reply.type = SelectionNotify;
+    reply.display = display;
+    reply.requestor = request.requestor;
+    reply.selection = request.selection;
+    reply.target = request.target;
+    reply.time = request.time;
+    reply.property = None;
+    const Atom property = request.property != None ? request.property : request.target;
+    if (request.selection == clipboardAtom) {
+      ErrorTrap trap(display);
+      if (request.target == targetsAtom) {
+        const Atom targets[] = {targetsAtom, utf8Atom, XA_STRING};
+        XChangeProperty(display, request.requestor, property, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(targets), 3);
+        reply.property = property;
+      } else if (request.target == utf8Atom || request.target == XA_STRING) {
+        const std::string data = request.target == utf8Atom ? latin1ToUtf8(clipboardText) : clipboardText;
+        XChangeProperty(display, request.requestor, property, request.target, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(data.data()), int(data.size()));
+        reply.property = property;
+      }
+      XSendEvent(display, request.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
+    }
+  }
+
+  // The owner's answer to our paste request.
+  void takeSelection(const XSelectionEvent& answer) {
+    if (answer.selection != clipboardAtom || !pendingPaste) return;
+    if (answer.property == None) {
+      // No UTF-8 from that owner: ask once more for plain Latin-1.
+      if (answer.target == utf8Atom) {
+        XConvertSelection(display, clipboardAtom, XA_STRING, transferAtom, window, CurrentTime);
+        XFlush(display);
+      } else {
+        pendingPaste = nullptr;
+      }
+      return;
+    }
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::string text;
+    if (XGetWindowProperty(display, window, answer.property, 0, 4096, True, AnyPropertyType, &type, &format, &count,
+                           &after, &data) == Success &&
+        data && format == 8) {
+      text.assign(reinterpret_cast<const char*>(data), count);
+      if (type == utf8Atom) text = utf8ToLatin1(text);
+    }
+    if (data) XFree(data);
+    auto deliver = std::move(pendingPaste);
+    pendingPaste = nullptr;
+    if (type != None && format == 8) deliver(text);
   }
 
   const PixelSurface& surface;
@@ -338,6 +546,10 @@ class X11Window : public IPlatformWindow {
   Window window = 0;
   GC gc = nullptr;
   bool directCopy = false;
+  Window previousFocus = None;  // who had the keyboard before we took it
+  Atom clipboardAtom = None, utf8Atom = None, targetsAtom = None, transferAtom = None;
+  std::string clipboardText;  // what we copied, while we own CLIPBOARD
+  std::function<void(const std::string&)> pendingPaste;
   Time lastPressTime = 0;
   unsigned int lastButton = 0;
   struct {

@@ -141,11 +141,17 @@ inline void textFieldTakesTypedKeys(BackendPanel& panel) {
   ASSERT_TRUE(panel.pumpUntil([&] { return panel.pixel(10, 10) == BackendPanel::kBack; }));
   panel.system->click(panel.child(), 60, 28);
   ASSERT_TRUE(panel.pumpUntil([&] { return field->isEditing(); }));
-  EXPECT_TRUE(panel.pumpUntil([&] { return panel.system->keyboardFocus() == panel.child(); }));
+  // The keyboard is ours: the panel's window, or the system's field inside it.
+  EXPECT_TRUE(panel.pumpUntil([&] {
+    void* focus = panel.system->keyboardFocus();
+    return focus == panel.child() || (focus && panel.system->parentOf(focus) == panel.child());
+  }));
+  // The click selected all of it: typing replaces it.
   panel.system->typeCharacter(panel.child(), 'c');
+  panel.system->typeCharacter(panel.child(), 'd');
   panel.system->typeReturn(panel.child());
   ASSERT_TRUE(panel.pumpUntil([&] { return !field->isEditing(); }));
-  EXPECT_STREQ(field->getText(), "abc");
+  EXPECT_STREQ(field->getText(), "cd");
   EXPECT_EQ(listener.count(ListenerCall::kValueChanged), 1);
 }
 

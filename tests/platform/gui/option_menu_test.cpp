@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/gui/font.h"
 #include "tests/support/gui_driver.h"
 
 namespace {
@@ -188,6 +189,50 @@ TEST_F(MenuPopupTest, ClosingThePanelReleasesTheOpenList) {
 
 TEST_F(MenuPopupTest, NoDrawStyleLeavesThePanelAlone) {
   for (long h = 254; h < 264; ++h) EXPECT_EQ(panel->surface().color(h, 290), kBlackCColor);
+}
+
+}  // namespace
+
+namespace {
+
+// A name wider than its column is shown from its start and shortened, not cut
+// at both ends; the other entries are untouched.
+TEST_F(MenuPopupTest, ANameWiderThanItsColumnShowsFromItsStart) {
+  menu->setEntry(0, "very long program name xy");
+  panel->click(258, 290);
+  ASSERT_TRUE(menu->isPopupOpen());
+  panel->update();
+  const CRect r = list();
+  const long columnWidth = (r.width() - 2) / 3;
+  const long px = qv::gui::fontPixelSize(kNormalFontSmall);
+  ASSERT_GT(qv::gui::textWidth("very long program name xy", px), columnWidth - 16) << "the name must not fit";
+  const CRect cell(r.left + 1, r.top + 1, r.left + 1 + columnWidth, r.top + 16);
+  const CColor back = panel->surface().color(cell.right - 1, cell.top + 1);
+  long first = -1;
+  for (long h = cell.left; h < cell.right && first < 0; ++h)
+    for (long v = cell.top + 2; v < cell.bottom - 2; ++v)
+      if (panel->surface().color(h, v) != back) {
+        first = h;
+        break;
+      }
+  EXPECT_GE(first, cell.left + 14);  // after the tick margin
+  EXPECT_LE(first, cell.left + 16);  // the "v" of "very", at the start
+  // It ends in dots, which sit on the baseline: no ink above the lower third at its end.
+  long last = -1;
+  for (long h = cell.right - 1; h >= cell.left && last < 0; --h)
+    for (long v = cell.top + 2; v < cell.bottom - 2; ++v)
+      if (panel->surface().color(h, v) != back) {
+        last = h;
+        break;
+      }
+  long high = 0;
+  for (long h = last - 1; h <= last; ++h)
+    for (long v = cell.top + 1; v < cell.top + 9; ++v) high += panel->surface().color(h, v) != back;
+  EXPECT_EQ(high, 0) << "the end of the entry is not the dots of a shortened name";
+  const std::string shown = qv::gui::fitText("very long program name xy", cell.width() - 16, px);
+  EXPECT_EQ(shown.substr(0, 10), "very long ");
+  EXPECT_EQ(shown.substr(shown.size() - 3), "...");
+  panel->savePng("option_menu_long_name");
 }
 
 }  // namespace

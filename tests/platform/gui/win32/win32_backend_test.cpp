@@ -6,12 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
 #include "platform/gui/control.h"
 #include "platform/gui/frame.h"
 #include "platform/gui/platform_window.h"
+#include "platform/gui/text_edit.h"
 #include "tests/platform/gui/backend_contract.h"
 #include "tests/support/gui_driver.h"
 
@@ -157,6 +159,56 @@ TEST(Win32Backend, ScreenScaleIsTheMonitorsDpiOver96) {
   ASSERT_GT(dpi, 0);
   EXPECT_DOUBLE_EQ(queryScreenScale(panel->system->hostWindow()), dpi / 96.0);
   EXPECT_DOUBLE_EQ(queryScreenScale(nullptr), dpi / 96.0);
+}
+
+}  // namespace
+
+namespace {
+
+// The name field is edited in the system's EDIT control laid over it: the whole
+// text selected at first, the keys going to the EDIT, Return taking its text,
+// Escape dropping it, and the EDIT gone afterwards.
+TEST(Win32Backend, TextFieldIsEditedInAnEditControl) {
+  auto panel = openPanel();
+  ASSERT_TRUE(panel);
+  HWND child = windowOf(panel->child());
+  qvtest::RecordingListener listener;
+  auto* field = new CTextEdit(CRect(20, 20, 120, 36), &listener, 43, "ab");
+  panel->frame->addView(field);
+  struct Case {
+    const char* name;
+    bool escape;
+    const char* expected;
+  };
+  for (const Case& c : {Case{"return", false, "abc"}, Case{"escape", true, "abc"}}) {
+    SCOPED_TRACE(c.name);
+    PostMessageA(child, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(60, 28));
+    PostMessageA(child, WM_LBUTTONUP, 0, MAKELPARAM(60, 28));
+    ASSERT_TRUE(panel->pumpUntil([&] { return field->isEditing(); }));
+    EXPECT_TRUE(field->isNativeEdit());
+    HWND edit = GetWindow(child, GW_CHILD);
+    ASSERT_NE(edit, nullptr);
+    char className[16] = {};
+    GetClassNameA(edit, className, sizeof className);
+    EXPECT_STREQ(className, "Edit");
+    RECT r{};
+    GetWindowRect(edit, &r);
+    POINT topLeft{r.left, r.top};
+    ScreenToClient(child, &topLeft);
+    EXPECT_EQ(topLeft.x, 21);  // inside the field's frame
+    EXPECT_EQ(topLeft.y, 21);
+    DWORD start = 99, end = 99;
+    SendMessageA(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, 0u);  // all of it selected: typing replaces it
+    EXPECT_EQ(end, DWORD(std::strlen(field->getText())));
+    PostMessageA(edit, WM_KEYDOWN, VK_END, 0);
+    PostMessageA(edit, WM_CHAR, c.escape ? 'z' : 'c', 0);
+    PostMessageA(edit, WM_KEYDOWN, c.escape ? VK_ESCAPE : VK_RETURN, 0);
+    ASSERT_TRUE(panel->pumpUntil([&] { return !field->isEditing(); }));
+    EXPECT_STREQ(field->getText(), c.expected);
+    EXPECT_EQ(GetWindow(child, GW_CHILD), nullptr);
+  }
+  EXPECT_EQ(listener.count(qvtest::ListenerCall::kValueChanged), 1);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "controls/anim_knob3.h"
 #include "platform/gui/frame.h"
 #include "platform/gui/platform_window.h"
+#include "platform/gui/text_edit.h"
 #include "tests/platform/gui/backend_contract.h"
 #include "tests/support/gui_driver.h"
 
@@ -205,6 +206,121 @@ TEST(X11Backend, ScreenScaleFollowsGdkScaleAndXftDpi) {
   else
     unsetenv("GDK_SCALE");
   XCloseDisplay(display);
+}
+
+}  // namespace
+
+namespace {
+
+// The keyboard focus: taken by the click into the field, handed back to the host
+// window when the edit ends; while a knob holds it, keys the panel has no use for
+// still reach the host window.
+TEST(X11Backend, FocusGoesBackToTheHostAndUnusedKeysReachIt) {
+  auto panel = openPanel();
+  ASSERT_TRUE(panel);
+  auto& x11 = static_cast<X11System&>(*panel->system);
+  Display* display = x11.display;
+  const Window host = x11.parent;
+  XSelectInput(display, host, KeyPressMask | ExposureMask);
+  XSetInputFocus(display, host, RevertToParent, CurrentTime);
+  XSync(display, False);
+  qvtest::RecordingListener listener;
+  auto* field = new CTextEdit(CRect(20, 20, 120, 36), &listener, 43, "ab");
+  panel->frame->addView(field);
+  CBitmap* strip = qvtest::makeStrip(50, 50, 41);
+  auto* knob = new CAnimKnob3(CRect(250, 150, 300, 200), &listener, 5, 41, 50, strip, CPoint(0, 0));
+  strip->forget();
+  panel->frame->addView(knob);
+  const Window child = windowOf(panel->child());
+  const auto focus = [&] { return windowOf(x11.keyboardFocus()); };
+  ASSERT_TRUE(panel->pumpUntil([&] { return panel->pixel(10, 10) == BackendPanel::kBack; }));
+  x11.click(panel->child(), 60, 28);
+  ASSERT_TRUE(panel->pumpUntil([&] { return field->isEditing(); }));
+  EXPECT_EQ(focus(), child);
+  x11.typeKey(XK_Return);
+  ASSERT_TRUE(panel->pumpUntil([&] { return !field->isEditing(); }));
+  EXPECT_EQ(focus(), host);
+
+  // A knob clicked: the arrows turn it, a letter goes on to the host window.
+  x11.click(panel->child(), 275, 175);
+  ASSERT_TRUE(panel->pumpUntil([&] { return panel->frame->getFocusView() == knob; }));
+  EXPECT_EQ(focus(), child);
+  const float before = knob->getValue();
+  x11.typeKey(XK_Up);
+  ASSERT_TRUE(panel->pumpUntil([&] { return knob->getValue() > before; }));
+  while (XPending(display) > 0) {  // what the host window had before
+    XEvent e;
+    XNextEvent(display, &e);
+  }
+  x11.typeKey(XK_q);
+  bool forwarded = false;
+  ASSERT_TRUE(panel->pumpUntil([&] {
+    while (!forwarded && XPending(display) > 0) {
+      XEvent e;
+      XNextEvent(display, &e);
+      forwarded = e.type == KeyPress && e.xkey.window == host && XLookupKeysym(&e.xkey, 0) == XK_q;
+    }
+    return forwarded;
+  })) << "the host window never saw the key";
+}
+
+}  // namespace
+
+namespace {
+
+// Copy in the field: the panel's window owns CLIPBOARD and answers another
+// program's request for it, in UTF-8 (the name is Latin-1) and as a list of targets.
+TEST(X11Backend, CopiedTextIsGivenToOtherPrograms) {
+  auto panel = openPanel();
+  ASSERT_TRUE(panel);
+  auto& x11 = static_cast<X11System&>(*panel->system);
+  Display* display = x11.display;
+  qvtest::RecordingListener listener;
+  auto* field = new CTextEdit(CRect(20, 20, 120, 36), &listener, 43, "B\xe4ss");  // "Bäss"
+  panel->frame->addView(field);
+  ASSERT_TRUE(panel->pumpUntil([&] { return panel->pixel(10, 10) == BackendPanel::kBack; }));
+  x11.click(panel->child(), 60, 28);
+  ASSERT_TRUE(panel->pumpUntil([&] { return field->isEditing(); }));
+  const KeyCode control = XKeysymToKeycode(display, XK_Control_L);
+  XTestFakeKeyEvent(display, control, True, CurrentTime);
+  x11.typeKey(XK_c);
+  XTestFakeKeyEvent(display, control, False, CurrentTime);
+  XFlush(display);
+  const Atom clipboard = XInternAtom(display, "CLIPBOARD", False);
+  ASSERT_TRUE(panel->pumpUntil([&] { return XGetSelectionOwner(display, clipboard) == windowOf(panel->child()); }));
+
+  struct Request {
+    const char* target;
+    std::string expected;
+  };
+  const Atom property = XInternAtom(display, "TEST_PASTE", False);
+  for (const Request& r : {Request{"UTF8_STRING", "B\xc3\xa4ss"}, Request{"STRING", "B\xe4ss"}}) {
+    SCOPED_TRACE(r.target);
+    XConvertSelection(display, clipboard, XInternAtom(display, r.target, False), property, x11.parent, CurrentTime);
+    XFlush(display);
+    bool answered = false;
+    std::string got;
+    ASSERT_TRUE(panel->pumpUntil([&] {
+      while (!answered && XPending(display) > 0) {
+        XEvent e;
+        XNextEvent(display, &e);
+        if (e.type != SelectionNotify) continue;
+        answered = true;
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (e.xselection.property != None &&
+            XGetWindowProperty(display, x11.parent, property, 0, 1024, True, AnyPropertyType, &type, &format, &count,
+                               &after, &data) == Success &&
+            data)
+          got.assign(reinterpret_cast<const char*>(data), count);
+        if (data) XFree(data);
+      }
+      return answered;
+    })) << "no answer";
+    EXPECT_EQ(got, r.expected);
+  }
 }
 
 }  // namespace
