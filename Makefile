@@ -5,9 +5,11 @@ JOBS  ?= $(shell nproc)
 LINUX := build/linux
 WIN32 := build/win32
 WIN64 := build/win64
+ASAN  := build/asan
+TSAN  := build/tsan
 CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=Release -DQV_WERROR=ON
 
-.PHONY: all deps linux win32 win64 test test-linux test-win32 test-win64 bench bench-compare clean demo install dist
+.PHONY: all deps linux win32 win64 asan tsan test test-linux test-win32 test-win64 test-asan test-tsan bench bench-compare clean demo install dist
 
 all: linux win32 win64
 
@@ -42,7 +44,31 @@ test-win64: win64 test-linux
 	ctest --test-dir $(WIN64) --output-on-failure -j $(JOBS); status=$$?; \
 	  WINEPREFIX=$(abspath $(WIN64))/wineprefix wineserver -k 2>/dev/null; exit $$status
 
-test: test-linux test-win32 test-win64
+# The native build again with the address and undefined-behaviour sanitizers:
+# every test (the allocation test leaves itself out of this build), any report
+# fails it, leaks included. The instrumentation makes GCC's flow-based warnings
+# misfire in inlined standard library code, so here warnings stay warnings.
+SANITIZE_FLAGS := -G Ninja -DCMAKE_BUILD_TYPE=Release -DQV_WERROR=OFF -DQV_BUILD_BENCHMARKS=OFF
+asan: deps
+	cmake -S . -B $(ASAN) $(SANITIZE_FLAGS) -DQV_SANITIZE=address,undefined
+	cmake --build $(ASAN) -j $(JOBS)
+
+test-asan: asan
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  LSAN_OPTIONS=suppressions=$(abspath tests/support/lsan.supp) \
+	  ctest --test-dir $(ASAN) --output-on-failure -j $(JOBS)
+
+# The thread sanitizer's build: only the stress host (the panel opened, idled and
+# closed 2000 times against audio-thread automation, program changes and renames).
+tsan: deps
+	cmake -S . -B $(TSAN) $(SANITIZE_FLAGS) -DQV_SANITIZE=thread
+	cmake --build $(TSAN) -j $(JOBS) --target editor_panel_threads_test
+
+test-tsan: tsan
+	TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+	  ctest --test-dir $(TSAN) -R '^PanelThreads\.' --output-on-failure --no-tests=error
+
+test: test-linux test-win32 test-win64 test-asan test-tsan
 
 bench: linux
 	$(LINUX)/bench/velmoor-bench

@@ -20,6 +20,8 @@
 
 using qv::resources::BitmapId;
 
+static_assert(qv::kNumParameters <= PendingPanelUpdates::kMaxParameters, "one pending bit per parameter");
+
 ADEditor::ADEditor(AudioEffect* effect) : CPresetSystemEditor(effect) {
   background = new CBitmap(BitmapId::kPanelBackground);
   setRectFor(qv::gui::kDefaultPanelScale);
@@ -154,6 +156,8 @@ void ADEditor::addAbout() {
 bool ADEditor::open(void* ptr) {
   if (!background || !background->isLoaded() || !ptr || !effect) return false;
   if (frame) close();  // a second open without a close: the old window goes first
+  // The controls below read every value anew: what was reported before is shown.
+  pending.clear();
   AEffGUIEditor::open(ptr);
 
   const int percent = requestedScale ? requestedScale : qv::editor::defaultPanelScale(ptr);
@@ -219,11 +223,18 @@ CAnimKnob3* ADEditor::getTimeKnob() const { return static_cast<CAnimKnob3*>(para
 
 // ---- following the effect ----------------------------------------------------------
 
-void ADEditor::setParameter(VstInt32 index, float /*value*/) {
-  if (!frame || !effect) return;
-  const PanelControl* row = qv::layout::findPanelControl(index);
-  if (CControl* control = getParameterControl(index); row && control)
-    control->setValue(shownValue(*row, effect->getParameter(index)));
+void ADEditor::setParameter(VstInt32 index, float /*value*/) { pending.markParameter(index); }
+
+void ADEditor::applyPendingUpdates() {
+  CPresetSystemEditor::applyPendingUpdates();
+  const uint32_t changed = pending.takeParameters();
+  if (!changed || !frame || !effect) return;
+  for (int index = 0; index < qv::kNumParameters; ++index) {
+    if (!(changed & (uint32_t(1) << index))) continue;
+    const PanelControl* row = qv::layout::findPanelControl(index);
+    if (CControl* control = getParameterControl(index); row && control)
+      control->setValue(shownValue(*row, effect->getParameter(index)));
+  }
   frame->setDirty(true);
 }
 
@@ -234,15 +245,26 @@ double ADEditor::readMeterGain() const {
 
 void ADEditor::idle() {
   if (!frame) return;
+  applyPendingUpdates();
+  // A suspend since the last idle: the needle rests for this idle.
+  const bool rest = pending.takeMeterReset();
+  if (rest && meter) meter->setValue(0.0f);
   AEffGUIEditor::idle();  // redraws the dirty views unless a gesture is already doing so
   if (!frame) return;     // the window's events may have closed the panel
+  if (!frame->isOpen()) {
+    // The window went away under us (the host destroyed its parent before closing
+    // the panel): the panel closes itself; the host's close finds nothing to do.
+    close();
+    return;
+  }
   CPresetSystemEditor::idle();
   if (readout) readout->idle(nowMs(), readoutControl && frame->getMouseCaptureView() == readoutControl);
 
   float level = static_cast<float>(1.0 - readMeterGain());
   if (level > 1.0f) level = 1.0f;
   if (level < 0.0f) level = 0.0f;
-  if (meter && !(about && about->getValue() != 0.0f)) meter->setValue(level);  // the about screen covers the needle
+  // The about screen covers the needle; a resting needle moves again next idle.
+  if (meter && !rest && !(about && about->getValue() != 0.0f)) meter->setValue(level);
 
   if (sizeMenu && !sizeMenu->isPopupOpen()) removeSizeMenu();
   if (rebuildScale && !isInIdle()) {
@@ -254,9 +276,7 @@ void ADEditor::idle() {
   }
 }
 
-void ADEditor::resetMeter() {
-  if (meter) meter->setValue(0.0f);
-}
+void ADEditor::resetMeter() { pending.markMeterReset(); }
 
 // ---- control listener ------------------------------------------------------------
 
@@ -299,4 +319,5 @@ void ADEditor::valueChanged(CDrawContext* context, CControl* control) {
   effect->setParameterAutomated(row->parameter, value);
   control->setDirty(true);
   showReadout(*row, control);
+  applyPendingUpdates();  // the control shows the value the effect took
 }

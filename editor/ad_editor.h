@@ -42,9 +42,11 @@ class ADEditor : public CPresetSystemEditor {
   bool open(void* ptr) override;
   // Deletes the frame and every control in it.
   void close() override;
-  // Redraws what is dirty, highlights the bar button under the mouse and moves
-  // the meter needle to 1 - meter gain. Rebuilds the panel at a newly chosen
-  // size once the host has made room for it.
+  // Applies what the effect reported since the last idle (the controls of changed
+  // parameters move to the effect's values, a program name shows, a meter reset
+  // puts the needle to rest), redraws what is dirty, highlights the bar button
+  // under the mouse and moves the meter needle to 1 - meter gain. Rebuilds the
+  // panel at a newly chosen size once the host has made room for it.
   void idle() override;
 
   // ---- panel size (GUI thread) -----------------------------------------------------
@@ -63,12 +65,12 @@ class ADEditor : public CPresetSystemEditor {
   COptionMenu* getPanelSizeMenu() const { return sizeMenu; }
 
   // ---- any thread, possibly the audio thread ------------------------------------
-  // Moves the control of `index` to the effect's value (not `value`) and marks the
-  // frame dirty; drawing happens in idle. Stores and flags only.
+  // Records that parameter `index` changed; the next idle moves its control to the
+  // effect's value (not `value`). Touches no panel object.
   void setParameter(VstInt32 index, float value) override;
 
-  // ---- the effect's suspend -------------------------------------------------------
-  // Puts the needle to rest.
+  // ---- the effect's suspend (any thread) -------------------------------------------
+  // Records that the needle goes to rest at the next idle.
   void resetMeter() override;
 
   // ---- control listener (GUI thread) ----------------------------------------------
@@ -92,6 +94,8 @@ class ADEditor : public CPresetSystemEditor {
   CValueReadout* getValueReadout() const { return readout; }
 
  protected:
+  void applyPendingUpdates() override;
+
   // The compressor's smoothed gain factor (1.0: no gain reduction), read once per idle.
   virtual double readMeterGain() const;
 

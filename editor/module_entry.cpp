@@ -14,8 +14,9 @@ QV_EXPORT AEffect* VSTCALLBACK VSTPluginMain(audioMasterCallback audioMaster) {
 }
 
 #if !defined(_WIN32) && !defined(QV_NO_LEGACY_MAIN)
-// Older Linux hosts look for "main". Programs that link the entry statically
-// (the offline renderer) have a main of their own and leave this alias out.
-QV_EXPORT AEffect* qvLegacyMain(audioMasterCallback audioMaster) __asm__("main");
-QV_EXPORT AEffect* qvLegacyMain(audioMasterCallback audioMaster) { return VSTPluginMain(audioMaster); }
+// Older Linux hosts look for "main": the same function under a second name, as
+// the Windows module definition file exports it. Programs that link the entry
+// statically (the offline renderer) have a main of their own and leave it out.
+QV_EXPORT AEffect* VSTCALLBACK qvLegacyMain(audioMasterCallback audioMaster) __asm__("main")
+    __attribute__((alias("VSTPluginMain")));
 #endif

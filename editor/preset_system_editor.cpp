@@ -249,6 +249,7 @@ void CPresetSystemEditor::valueChanged(CDrawContext* /*context*/, CControl* cont
       break;
     default: break;  // the arrows and the file buttons call their own operation
   }
+  applyPendingUpdates();
 }
 
 long CPresetSystemEditor::controlModifierClicked(CDrawContext* /*context*/, CControl* /*control*/, long /*button*/) {
@@ -264,6 +265,7 @@ void CPresetSystemEditor::runFileOperation(Operation operation) {
       [this](const std::string& caption, const std::string& text) { showPanelMessage(caption, text); });
   operation(programStore, *this, fileMemory);
   qv::system::setErrorFallback(nullptr);
+  applyPendingUpdates();
 }
 
 void CPresetSystemEditor::loadBank() { runFileOperation(qv::files::loadBank); }
@@ -290,6 +292,7 @@ void CPresetSystemEditor::stepProgram(bool next) {
   if (nameField) nameField->setText(name);
   if (programMenu) programMenu->setEntry(0, name);
   programStore->selectProgram(k);
+  applyPendingUpdates();
 }
 
 // ---- program names -------------------------------------------------------------
@@ -310,6 +313,15 @@ void CPresetSystemEditor::chooseProgram(int index, const char* name) {
   if (nameField) nameField->setText(name);
   if (programMenu) programMenu->setEntry(0, name);
   if (programStore) programStore->selectProgram(index);
+}
+
+void CPresetSystemEditor::programNameChanged() { pending.markProgramName(); }
+
+void CPresetSystemEditor::applyPendingUpdates() {
+  if (!pending.takeProgramName() || !programStore) return;
+  char name[CProgram::kNameSize];
+  programName(programStore, 0, name);
+  showProgramName(name);
 }
 
 void CPresetSystemEditor::showProgramName(const char* name) {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "editor/pending_panel_updates.h"
 #include "editor/preset_file_operations.h"
 #include "controls/preset_system_listener.h"
 #include "platform/gui/aeffguieditor.h"
@@ -74,9 +75,11 @@ class CPresetSystemEditor : public AEffGUIEditor,
   void showPanelMessage(const std::string& caption, const std::string& text);
 
   // ---- program names ------------------------------------------------------------
-  // A name the effect reports (host rename, memory recall, preset file): the name
-  // field, the current menu entry and entry 0 show it. Whatever thread renamed.
+  // A name to show (preset file, or the effect's new name taken in idle): the name
+  // field, the current menu entry and entry 0 show it. GUI thread.
   void showProgramName(const char* name) override;
+  // The effect's program name changed. Any thread: recorded only, shown in idle.
+  void programNameChanged() override;
   // The user typed a name: cut to 24 characters, shown and stored.
   virtual void renameProgram(const char* name);
   // The user picked program `index` in the menu.
@@ -113,6 +116,12 @@ class CPresetSystemEditor : public AEffGUIEditor,
   void setNameFieldText(const char* name) override;
   void* dialogOwnerWindow() override;
 
+  // GUI thread: shows what the effect reported since the last call (here the
+  // program name; the panel adds its parameters). Idle calls it, and so does every
+  // action of the panel's own that changes the effect, so that the panel shows the
+  // result at once.
+  virtual void applyPendingUpdates();
+
   // Null pointers for the bar's controls.
   void forgetBarControls();
   // The parts of the bar, added to the frame in this order by open.
@@ -127,6 +136,8 @@ class CPresetSystemEditor : public AEffGUIEditor,
   Clock clock;
   // The effect's program store; null when the effect has none.
   CPresetSystemEffect* programStore = nullptr;
+  // What the effect reported from any thread, for the next idle.
+  PendingPanelUpdates pending;
   // Folder and file names the dialogs start from, kept across close and open.
   qv::files::FileMemory fileMemory;
 

@@ -30,12 +30,15 @@ struct D2 {
 
   static D2 load(const double* p) { return _mm_loadu_pd(p); }
   void store(double* p) const { _mm_storeu_pd(p, v); }
-  // Two consecutive samples, rounded to the buffer's precision.
-  void storeSamples(float* p) const { _mm_store_sd(reinterpret_cast<double*>(p), _mm_castps_pd(_mm_cvtpd_ps(v))); }
+  // Two consecutive samples, rounded to the buffer's precision. A float buffer
+  // is only 4-byte aligned: the 8 bytes move as one unaligned 64-bit integer.
+  void storeSamples(float* p) const {
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_castps_si128(_mm_cvtpd_ps(v)));
+  }
   void storeSamples(double* p) const { _mm_storeu_pd(p, v); }
-  // Two consecutive samples.
+  // Two consecutive samples (unaligned, as above).
   static D2 loadSamples(const float* p) {
-    return _mm_cvtps_pd(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(p))));
+    return _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))));
   }
   static D2 loadSamples(const double* p) { return _mm_loadu_pd(p); }
   // Unsigned 32-bit integers, exactly.

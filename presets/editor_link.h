@@ -1,11 +1,16 @@
-// What the effect side asks of its editor, whatever the editor is built on.
+// What the effect side tells its editor, whatever the editor is built on.
 // The editor registers itself with CPresetSystemEffect::setEditorLink.
+//
+// Any thread: hosts rename programs and suspend the effect from whatever thread
+// they like, so an editor only records the news here (lock-free, no allocation)
+// and shows it from its own GUI thread.
 #pragma once
 
 class CPresetEditorLink {
  public:
-  // A program name reported by the effect (host rename, memory recall).
-  virtual void showProgramName(const char* name) = 0;
+  // The effect's program name changed (host rename, memory recall): the new name
+  // is the effect's program 0.
+  virtual void programNameChanged() = 0;
   // The engine was suspended: put the gain-reduction needle to rest.
   virtual void resetMeter() = 0;
 

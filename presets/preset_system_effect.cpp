@@ -47,7 +47,7 @@ void CPresetSystemEffect::setCurrentProgramName(const char* name) {
   buffer[CProgram::kNameSize - 1] = 0;
   programs[getCurrentProgram()].setName(buffer);
   programs[0].setName(buffer);
-  if (editorLink) editorLink->showProgramName(buffer);
+  if (CPresetEditorLink* link = getEditorLink()) link->programNameChanged();
 }
 
 void CPresetSystemEffect::renameCurrentProgram(const char* name) {

@@ -28,6 +28,7 @@ class CPresetSystemEffect : public AudioEffectX {
   VstInt32 getProgram() override { return 0; }
   // Applies program `index` to the live state; numbers outside 0 - 32 are ignored.
   void setProgram(VstInt32 index) override;
+  // Any thread: stores the name and tells the editor link, which only records it.
   void setProgramName(char* name) override { setCurrentProgramName(name); }
   void getProgramName(char* name) override;
   bool getProgramNameIndexed(VstInt32 category, VstInt32 index, char* text) override;
@@ -53,13 +54,15 @@ class CPresetSystemEffect : public AudioEffectX {
 
   // Null until the programs exist; 33 entries otherwise.
   CProgram* getPrograms() { return programs.get(); }
-  void setEditorLink(CPresetEditorLink* link) { editorLink = link; }
+  // GUI thread (the editor's construction and destruction).
+  void setEditorLink(CPresetEditorLink* link) { editorLink.store(link, std::memory_order_relaxed); }
   // The gain-reduction meter the editor shows; null while the effect has none.
   void setMeterSource(const CEffectMeterSource* source) { meterSource = source; }
   const CEffectMeterSource* getMeterSource() const { return meterSource; }
 
  protected:
-  CPresetEditorLink* getEditorLink() const { return editorLink; }
+  // Any thread.
+  CPresetEditorLink* getEditorLink() const { return editorLink.load(std::memory_order_relaxed); }
 
   std::unique_ptr<CProgram[]> programs;
   std::atomic<int> currentProgram{0};
@@ -70,6 +73,6 @@ class CPresetSystemEffect : public AudioEffectX {
   void storeMemo(char which);
   void recallMemo(char which);
   static bool isProgramNumber(int index) { return index >= 0 && index < kNumPrograms; }
-  CPresetEditorLink* editorLink = nullptr;
+  std::atomic<CPresetEditorLink*> editorLink{nullptr};
   const CEffectMeterSource* meterSource = nullptr;
 };

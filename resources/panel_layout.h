@@ -82,8 +82,12 @@ namespace detail {
 // Every control has a filmstrip with one frame per step of its parameter.
 constexpr bool framesMatchSteps() {
   for (const PanelControl& control : kPanelControls) {
-    const resources::BitmapEntry* bitmap = resources::findBitmapEntry(control.bitmap);
-    if (!bitmap || bitmap->frames != kParameterTable[control.parameter].steps + 1) return false;
+    // Looked up by id rather than through a pointer test, which GCC's undefined-
+    // behaviour checks take out of constant expressions.
+    int frames = 0;
+    for (const resources::BitmapEntry& bitmap : resources::kBitmapCatalog)
+      if (bitmap.id == control.bitmap) frames = bitmap.frames;
+    if (frames != kParameterTable[control.parameter].steps + 1) return false;
   }
   return true;
 }

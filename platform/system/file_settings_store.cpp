@@ -7,8 +7,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <random>
+#include <thread>
 
 #include "platform/system/key_file_format.h"
 
@@ -18,6 +20,38 @@ namespace {
 
 constexpr const char* kProductPath = "SOFTWARE\\Quarnsound\\QNVM01\\";
 constexpr size_t kMaxKeyFileBytes = 1 << 20;
+// How long one key waits for another process's lock before it gives up (the
+// effect's constructor reads several keys: a host's scan waits a few of these at most).
+constexpr auto kLockPatience = std::chrono::milliseconds(1000);
+constexpr auto kLockRetry = std::chrono::milliseconds(2);
+
+// Opens a file of the settings folder only if it is what it should be: a regular
+// file, not a symbolic link (which could point anywhere), not a FIFO or a device
+// (which could block or answer forever). -1 otherwise, or when it does not exist.
+int openRegular(const std::string& path, int flags, mode_t mode = 0) {
+  const int fd = ::open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode);
+  if (fd < 0) return -1;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return -1;
+  }
+  // Regular files ignore O_NONBLOCK for reading and writing; cleared all the same.
+  const int status = ::fcntl(fd, F_GETFL);
+  if (status != -1) ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
+  return fd;
+}
+
+// flock with a bounded wait: false when another process holds the lock that long.
+bool lockWithin(int fd, int operation) {
+  const auto deadline = std::chrono::steady_clock::now() + kLockPatience;
+  for (;;) {
+    if (::flock(fd, operation | LOCK_NB) == 0) return true;
+    if (errno != EWOULDBLOCK && errno != EINTR) return false;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(kLockRetry);
+  }
+}
 
 bool makeFolders(const std::string& folder) {
   std::string partial;
@@ -62,7 +96,7 @@ bool writeWhole(int fd, const std::vector<uint8_t>& bytes) {
 // The key's contents as stored; empty when there is no file or it is damaged.
 KeyContents loadKey(const std::string& file, bool* exists) {
   *exists = false;
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = openRegular(file, O_RDONLY);
   if (fd < 0) return {};
   std::vector<uint8_t> bytes;
   const bool ok = readWhole(fd, bytes);
@@ -156,9 +190,9 @@ std::string FileSettingsStore::fileFor(const std::string& path) const {
 std::unique_ptr<SettingsKey> FileSettingsStore::createKey(const std::string& path) {
   const std::string file = fileFor(path);
   if (file.empty() || !makeFolders(folder)) return nullptr;
-  const int lockFd = ::open((file + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  const int lockFd = openRegular(file + ".lock", O_RDWR | O_CREAT, 0600);
   if (lockFd < 0) return nullptr;
-  if (::flock(lockFd, LOCK_EX) != 0) {
+  if (!lockWithin(lockFd, LOCK_EX)) {
     ::close(lockFd);
     return nullptr;
   }
@@ -170,9 +204,11 @@ std::unique_ptr<SettingsKey> FileSettingsStore::createKey(const std::string& pat
 std::unique_ptr<SettingsKey> FileSettingsStore::openKey(const std::string& path) {
   const std::string file = fileFor(path);
   if (file.empty()) return nullptr;
-  // A shared lock while reading, so a writer's replacement is seen whole or not at all.
-  const int lockFd = ::open((file + ".lock").c_str(), O_RDONLY | O_CLOEXEC);
-  if (lockFd >= 0) ::flock(lockFd, LOCK_SH);
+  // A shared lock while reading, so that no writer is between its read and its
+  // rename. Replacements are atomic renames, so a reader that cannot have the lock
+  // in time still reads a whole file, old or new.
+  const int lockFd = openRegular(file + ".lock", O_RDONLY);
+  if (lockFd >= 0) lockWithin(lockFd, LOCK_SH);
   bool exists = false;
   KeyContents contents = loadKey(file, &exists);
   if (lockFd >= 0) {

@@ -145,6 +145,7 @@ void drawRoundKnob(cairo_t* cr, double c, double skirt, double cap, double a) {
   cairo_set_source(cr, sheen);
   circlePath(cr, c, c, cap);
   cairo_fill(cr);
+  cairo_pattern_destroy(sheen);
   cairo_set_source_rgba(cr, 0, 0, 0, 0.55);
   cairo_set_line_width(cr, 0.8);
   circlePath(cr, c, c, cap);

@@ -191,6 +191,7 @@ TEST_F(EditorFixture, KnobDragsSendValuesOnTheFrameGrid) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     effect->setParameter(c.index, c.start);
+    idle();  // the knob follows
     host.clearMessages();
     const CPoint from = centreOf(c.size);
     drag(from, CPoint(from.h + c.dh, from.v));
@@ -242,7 +243,7 @@ TEST(QuantizeToFrames, SnapsToTheNearestFrameOfTheStrip) {
 
 // ---- following the effect --------------------------------------------------------
 
-TEST_F(EditorFixture, SetParameterMovesOnlyTheMatchingControlAndMarksTheFrameDirty) {
+TEST_F(EditorFixture, SetParameterMovesOnlyTheMatchingControlAtTheNextIdle) {
   ASSERT_TRUE(open());
   idle();
   const auto values = [&] {
@@ -254,24 +255,32 @@ TEST_F(EditorFixture, SetParameterMovesOnlyTheMatchingControlAndMarksTheFrameDir
   const std::vector<float> before = values();
   for (VstInt32 spare : {1, 3, 7, 9, 11}) {
     SCOPED_TRACE(spare);
-    ASSERT_FALSE(frame()->isDirty());
     effect->setParameter(spare, 0.77f);
-    EXPECT_TRUE(frame()->isDirty());
-    EXPECT_EQ(values(), before);
     idle();
+    EXPECT_EQ(values(), before);
   }
 
-  // The editor reads the effect's value, not the one it is handed.
+  // Host calls (any thread) touch no panel object: nothing moves or is marked
+  // until the GUI thread's idle, which reads the effect's value, not the one the
+  // editor was handed.
   effect->setParameter(5, 0.2f);
   editor()->setParameter(5, 0.9f);
-  EXPECT_FLOAT_EQ(editor()->getCompressionKnob()->getValue(), 0.2f);
   effect->setParameter(0, 0.0f);
-  EXPECT_FLOAT_EQ(editor()->getProcessSwitch()->getValue(), 1.0f);
   effect->setParameter(6, 1.7f);  // clamped by the effect
-  EXPECT_FLOAT_EQ(editor()->getOutputKnob()->getValue(), 1.0f);
+  EXPECT_EQ(values(), before);
+  EXPECT_FALSE(frame()->isDirty());
   idle();
+  EXPECT_FLOAT_EQ(editor()->getCompressionKnob()->getValue(), 0.2f);
+  EXPECT_FLOAT_EQ(editor()->getProcessSwitch()->getValue(), 1.0f);
+  EXPECT_FLOAT_EQ(editor()->getOutputKnob()->getValue(), 1.0f);
   EXPECT_EQ(shownFrame(frame()->getSurface(), CRect(143, 143, 257, 257), 12171, 41), 8);
   EXPECT_EQ(shownFrame(frame()->getSurface(), CRect(262, 46, 368, 124), 12129, 3), 2);
+
+  // Changes made while the panel is closed show when it opens again.
+  close();
+  effect->setParameter(5, 0.6f);
+  ASSERT_TRUE(open());
+  EXPECT_FLOAT_EQ(editor()->getCompressionKnob()->getValue(), 0.6f);
 }
 
 // ---- the meter -------------------------------------------------------------------
@@ -331,11 +340,13 @@ TEST_F(MeterFixture, AboutScreenFreezesTheNeedleUntilItCloses) {
   EXPECT_FLOAT_EQ(meter(), 0.5f);
 }
 
-TEST_F(MeterFixture, SuspendPutsTheNeedleToRestUntilTheNextIdle) {
+TEST_F(MeterFixture, SuspendPutsTheNeedleToRestForOneIdle) {
   scripted->gain = 0.4;
   idle();
   ASSERT_FLOAT_EQ(meter(), 0.6f);
-  host.dispatch(effMainsChanged, 0, 0);  // suspend
+  host.dispatch(effMainsChanged, 0, 0);  // suspend: recorded, the needle is not touched here
+  EXPECT_FLOAT_EQ(meter(), 0.6f);
+  idle();
   EXPECT_FLOAT_EQ(meter(), 0.0f);
   idle();
   EXPECT_FLOAT_EQ(meter(), 0.6f);

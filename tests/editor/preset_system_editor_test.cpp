@@ -181,8 +181,11 @@ TEST_F(PresetBar, TypedNamesAreCutTo24CharactersEverywhere) {
 TEST_F(PresetBar, HostRenameWhileOpenShowsEverywhere) {
   effect->selectProgram(3);
   ASSERT_TRUE(open());
+  const std::string before = field();
   char name[] = "Named by the host, far too long";
   host.dispatch(effSetProgramName, 0, 0, name);
+  EXPECT_EQ(field(), before) << "the bar is the GUI thread's: it shows the name in idle";
+  idle();
   EXPECT_EQ(field(), "Named by the host, far t");
   EXPECT_EQ(entry(menu(), 4), "Named by the host, far t");
   EXPECT_EQ(entry(menu(), 0), "Named by the host, far t");
@@ -412,34 +415,50 @@ class PresetBarWithoutDesktopTools : public PresetBar {
 };
 
 TEST_F(PresetBarWithoutDesktopTools, FileButtonsShowTheMissingChooserInThePanel) {
-  const CPoint buttons[] = {kLoadBank, kSaveBank, kLoadPreset, kSavePreset};
+  // One file button and one way of closing its message each. The message view is
+  // released when it closes: nothing of it is used afterwards.
+  enum class Close { kClickOnTheBox, kEscape, kReturn, kClickOnTheArrow };
+  struct Case {
+    CPoint button;
+    Close close;
+  };
+  const Case cases[] = {{kLoadBank, Close::kClickOnTheBox},
+                        {kSaveBank, Close::kEscape},
+                        {kLoadPreset, Close::kReturn},
+                        {kSavePreset, Close::kClickOnTheArrow}};
   ASSERT_TRUE(open());
   const std::string before = programName(0);
-  for (const CPoint& b : buttons) {
-    SCOPED_TRACE(testing::Message() << b.h << "," << b.v);
-    clickAt(b);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.button.h << "," << c.button.v);
+    clickAt(c.button);
     auto* message = dynamic_cast<CMessageView*>(frame()->getModalView());
     ASSERT_NE(message, nullptr) << "no message in the panel";
     EXPECT_EQ(message->getCaption(), "Error...");
     EXPECT_NE(message->getText().find("zenity or kdialog"), std::string::npos) << message->getText();
     const CRect box = message->getViewSize();
     EXPECT_TRUE(box.left >= 0 && box.top >= 0 && box.right <= kPanelWidth && box.bottom <= kPanelHeight) << "box off the panel";
-    if (&b == &buttons[0]) {
+    if (&c == &cases[0]) {
       idle();  // draws the message; kept as a render to look at
       EXPECT_TRUE(qv::gui::writePng(frame()->getSurface(), qvtest::renderPath("panel_message")));
     }
 
-    // While it shows, the panel's controls take no clicks.
-    clickAt(kRightArrow);
+    // While it shows, the panel's controls take no input: a right click on the
+    // arrow neither steps the program nor closes the message, nor does a key
+    // other than Enter and Escape.
+    press(kRightArrow.h, kRightArrow.v, kRButton);
+    release(kRightArrow.h, kRightArrow.v);
+    key(0, 'x');
     EXPECT_EQ(current(), 0);
-    // Closed by a click, or by Enter or Escape.
-    if (&b == &buttons[1])
-      key(kVKeyEscape);
-    else if (&b == &buttons[2])
-      key(kVKeyReturn);
-    else
-      clickAt(centreOf(message->getViewSize()));
+    ASSERT_EQ(frame()->getModalView(), message) << "closed by a right click or a letter";
+
+    switch (c.close) {
+      case Close::kClickOnTheBox: clickAt(centreOf(box)); break;
+      case Close::kEscape: key(kVKeyEscape); break;
+      case Close::kReturn: key(kVKeyReturn); break;
+      case Close::kClickOnTheArrow: clickAt(kRightArrow); break;  // a click anywhere closes it
+    }
     EXPECT_EQ(frame()->getModalView(), nullptr);
+    EXPECT_EQ(current(), 0) << "the click that closed the message went on to the arrow";
   }
   EXPECT_EQ(programName(0), before);
 

@@ -40,6 +40,9 @@ TEST_F(ModuleEditor, ReportsItsPanelOfFourHundredBy309) {
 // The module carries the 100 % bitmaps and the 200 % artwork and still stays
 // under 16 MB.
 TEST(ModuleFile, StaysUnderSixteenMegabytes) {
+#if defined(QV_SANITIZED)
+  GTEST_SKIP() << "a sanitizer build: instrumentation and debug information, not the shipped size";
+#endif
   std::FILE* file = std::fopen(QV_PLUGIN_PATH, "rb");
   ASSERT_NE(file, nullptr) << QV_PLUGIN_PATH;
   ASSERT_EQ(std::fseek(file, 0, SEEK_END), 0);

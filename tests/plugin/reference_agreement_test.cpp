@@ -151,10 +151,9 @@ TEST(ModuleIdentity, MainIsTheSameEntry) {
   TestHost host;
   ASSERT_TRUE(host.loadModule(QV_PLUGIN_PATH));
   ASSERT_NE(host.mainAddress(), nullptr) << "the module does not export main";
-#if defined(_WIN32)
-  // The module definition file exports one function under both names.
+  // One function exported under both names (the module definition file on
+  // Windows, an alias on Linux).
   EXPECT_EQ(host.mainAddress(), host.entryAddress());
-#endif
   AEffect* e = host.instantiate(/*throughMain=*/true);
   ASSERT_NE(e, nullptr);
   EXPECT_EQ(e->uniqueID, fourCharCode('Q', 'V', 'M', 'R'));

@@ -132,8 +132,8 @@ TEST_F(Memories, AAndBAreIndependentAndSharedBetweenInstances) {
 
 TEST_F(Memories, LongNamesAreCutAndTheEditorIsTold) {
   struct Link : CPresetEditorLink {
-    std::string shown;
-    void showProgramName(const char* name) override { shown = name; }
+    int renames = 0;
+    void programNameChanged() override { ++renames; }
     void resetMeter() override {}
   } link;
   Instance fx;
@@ -143,7 +143,7 @@ TEST_F(Memories, LongNamesAreCutAndTheEditorIsTold) {
   store.keys[kMemoA]["name"] = {ValueType::String, std::vector<uint8_t>(longName.begin(), longName.end() + 1)};
   fx.effect->recallMemoA();
   EXPECT_EQ(fx.programName(0), longName.substr(0, 24));
-  EXPECT_EQ(link.shown, longName.substr(0, 24));
+  EXPECT_EQ(link.renames, 1);
   fx.effect->setEditorLink(nullptr);
 }
 

@@ -92,9 +92,9 @@ TEST_F(ProgramStore, SelectionCopiesTheProgramIntoProgramZero) {
 
 TEST_F(ProgramStore, HostRenameCutsToTwentyFourCharacters) {
   struct Recorder : CPresetEditorLink {
-    std::string shown;
+    int renames = 0;
     int resets = 0;
-    void showProgramName(const char* name) override { shown = name; }
+    void programNameChanged() override { ++renames; }
     void resetMeter() override { ++resets; }
   } editor;
   effect->setEditorLink(&editor);
@@ -104,7 +104,7 @@ TEST_F(ProgramStore, HostRenameCutsToTwentyFourCharacters) {
   host.dispatch(effSetProgramName, 0, 0, name);
   EXPECT_EQ(programName(3), "ABCDEFGHIJKLMNOPQRSTUVWX");
   EXPECT_EQ(programName(0), "ABCDEFGHIJKLMNOPQRSTUVWX");
-  EXPECT_EQ(editor.shown, "ABCDEFGHIJKLMNOPQRSTUVWX");
+  EXPECT_EQ(editor.renames, 1);
   EXPECT_TRUE(host.messages.empty()) << "the host is not told of its own rename";
 
   effect->renameCurrentProgram("Mine");

@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "tools/render/output_file.h"
+
 namespace qvrender {
 
 namespace {
@@ -159,13 +161,15 @@ AudioWriter::~AudioWriter() {
 }
 
 bool AudioWriter::open(const std::string& path, int format, int sampleRate, int channels, std::string& error) {
-  finalPath = path;
-  temporaryPath = path + ".partial-" + std::to_string(getpid());
+  // A device or FIFO is written straight into (see output_file.h).
+  const OutputTarget target = outputTarget(path);
+  finalPath = target.path;
+  temporaryPath = target.temporary;
   SF_INFO sf{};
   sf.samplerate = sampleRate;
   sf.channels = channels;
   sf.format = format;
-  file = sf_open(temporaryPath.c_str(), SFM_WRITE, &sf);
+  file = sf_open((target.replaced ? temporaryPath : path).c_str(), SFM_WRITE, &sf);
   if (!file) {
     error = "cannot write '" + path + "': " + sf_strerror(nullptr);
     temporaryPath.clear();  // nothing was created
@@ -196,6 +200,7 @@ bool AudioWriter::finish(std::string& error) {
     error = "cannot write '" + finalPath + "': " + sf_error_number(closed);
     return false;
   }
+  if (temporaryPath.empty()) return true;
   if (std::rename(temporaryPath.c_str(), finalPath.c_str()) != 0) {
     error = "cannot write '" + finalPath + "': " + std::strerror(errno);
     return false;

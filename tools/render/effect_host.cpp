@@ -4,6 +4,7 @@
 
 #include "platform/gui/aeffguieditor.h"
 #include "platform/gui/headless/png_writer.h"
+#include "tools/render/output_file.h"
 #include "plugin/vezi_vaze.h"
 
 // The module's entry, linked into this program.
@@ -125,13 +126,14 @@ bool EffectHost::screenshot(const std::string& path, long& width, long& height, 
   const PixelSurface& surface = editor->getFrame()->getSurface();
   width = surface.getWidth();
   height = surface.getHeight();
-  const bool written = qv::gui::writePng(surface, path);
+  std::vector<unsigned char> png;
+  const bool encoded = qv::gui::encodePng(surface, png);
   dispatch(effEditClose);
-  if (!written) {
-    error = "cannot write '" + path + "'";
+  if (!encoded) {
+    error = "the panel did not draw";
     return false;
   }
-  return true;
+  return writeOutputFile(path, png, error);
 }
 
 void EffectHost::setParameter(int index, float normalised) {

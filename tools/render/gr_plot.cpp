@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
+
+#include "tools/render/output_file.h"
 
 namespace qvrender {
 
@@ -82,6 +85,12 @@ double niceStep(double span) {
   return 1200.0;
 }
 
+cairo_status_t appendPng(void* closure, const unsigned char* data, unsigned int length) {
+  static_cast<std::vector<unsigned char>*>(closure)->insert(static_cast<std::vector<unsigned char>*>(closure)->end(),
+                                                            data, data + length);
+  return CAIRO_STATUS_SUCCESS;
+}
+
 }  // namespace
 
 bool writeGainReductionPlot(const std::string& path, const std::vector<TracePoint>& points, double duration,
@@ -150,10 +159,15 @@ bool writeGainReductionPlot(const std::string& path, const std::vector<TracePoin
 
   cairo_destroy(cr);
   cairo_surface_flush(surface);
-  const cairo_status_t status = cairo_surface_write_to_png(surface, path.c_str());
+  std::vector<unsigned char> png;
+  const cairo_status_t status = cairo_surface_write_to_png_stream(surface, appendPng, &png);
   cairo_surface_destroy(surface);
   if (status != CAIRO_STATUS_SUCCESS) {
     error = "cannot write the plot '" + path + "': " + cairo_status_to_string(status);
+    return false;
+  }
+  if (!writeOutputFile(path, png, error)) {
+    error = "the plot: " + error;
     return false;
   }
   return true;

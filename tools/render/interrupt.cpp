@@ -12,6 +12,7 @@ extern "C" void onSignal(int) { stopRequested = 1; }
 void catchInterrupts() {
   std::signal(SIGINT, onSignal);
   std::signal(SIGTERM, onSignal);
+  std::signal(SIGHUP, onSignal);  // the terminal closed
 }
 
 bool interrupted() { return stopRequested != 0; }

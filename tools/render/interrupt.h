@@ -1,5 +1,5 @@
-// Ctrl-C (SIGINT) and SIGTERM during a render: the render stops after the
-// current block and removes its unfinished output.
+// Ctrl-C (SIGINT), SIGTERM and SIGHUP (the terminal closed) during a render:
+// the render stops after the current block and removes its unfinished output.
 #pragma once
 
 namespace qvrender {

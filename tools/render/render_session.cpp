@@ -15,6 +15,7 @@
 #include "tools/render/exit_codes.h"
 #include "tools/render/gr_plot.h"
 #include "tools/render/interrupt.h"
+#include "tools/render/output_file.h"
 #include "tools/render/panel_values.h"
 #include "tools/render/program_files.h"
 #include "tools/render/progress_bar.h"
@@ -25,13 +26,6 @@ namespace qvrender {
 namespace {
 
 constexpr int kSoundParameters[] = {qv::kProcess, qv::kRatio, qv::kTime, qv::kCompression, qv::kOutput};
-
-std::string formatDb(double db) {
-  if (!std::isfinite(db)) return "-inf";
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%.2f", db);
-  return buffer;
-}
 
 std::string fixed(double x, int decimals) {
   char buffer[64];
@@ -204,6 +198,9 @@ int renderFile(const Options& options, std::ostream& out, std::ostream& err) {
   int outputFormat = 0;
   if (!AudioWriter::chooseFormat(options.output, format, options.bits, outputFormat, error))
     return fail(error, kExitOutput);
+  // Every output's folder before the render: a typing error should not cost one.
+  if (!checkOutput(options.output, error)) return fail(error, kExitOutput);
+  if (!options.plot.empty() && !checkOutput(options.plot, error)) return fail("the plot: " + error, kExitOutput);
 
   EffectHost host;
   if (!startEffect(host, err)) return kExitEffect;
@@ -226,14 +223,14 @@ int renderFile(const Options& options, std::ostream& out, std::ostream& err) {
   if (end == LoopEnd::Interrupted) return fail("interrupted; no output written", kExitInterrupted);
   if (end == LoopEnd::WriteFailed)
     return fail("cannot write '" + options.output + "': the disk refused the samples", kExitOutput);
-  if (!writer.finish(error)) return fail(error, kExitOutput);
-  const double wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
   const double duration = static_cast<double>(totals.frames) / format.sampleRate;
-
+  // The plot first: when it cannot be written, the audio is not put in place either.
   if (!options.plot.empty()) {
     const std::string title = "Quarn Velmoor - \"" + host.text(effGetProgramName) + "\": " + soundSettings(host);
     if (!writeGainReductionPlot(options.plot, trace.points(), duration, title, error)) return fail(error, kExitOutput);
   }
+  if (!writer.finish(error)) return fail(error, kExitOutput);
+  const double wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
 
   const char* channelsText = format.channels == 1 ? "mono" : "stereo";
   out << options.input << " -> " << options.output << "\n";
@@ -242,10 +239,8 @@ int renderFile(const Options& options, std::ostream& out, std::ostream& err) {
   out << "  program         \"" << host.text(effGetProgramName) << "\": " << soundSettings(host) << "\n";
   out << "  processing      " << (options.useDouble ? "64-bit (processDoubleReplacing)" : "32-bit (processReplacing)")
       << ", blocks of " << options.block << " frames\n";
-  out << "  input           peak " << formatDb(totals.input.peakDb()) << " dBFS, RMS "
-      << formatDb(totals.input.rmsDb()) << " dBFS\n";
-  out << "  output          peak " << formatDb(totals.output.peakDb()) << " dBFS, RMS "
-      << formatDb(totals.output.rmsDb()) << " dBFS\n";
+  out << "  input           " << describeLevels(totals.input) << "\n";
+  out << "  output          " << describeLevels(totals.output) << "\n";
   if (totals.reduction.hasValues())
     out << "  gain reduction  max " << fixed(totals.reduction.maxDb(), 2) << " dB, average "
         << fixed(totals.reduction.averageDb(), 2) << " dB (needle meter, after its first "
@@ -265,6 +260,11 @@ int renderFile(const Options& options, std::ostream& out, std::ostream& err) {
 int renderScreenshot(const Options& options, std::ostream& out, std::ostream& err) {
   ProgramChoice choice;
   if (const int code = readProgramChoice(options, choice, err); code != kExitOk) return code;
+  std::string checked;
+  if (!checkOutput(options.screenshot, checked)) {
+    err << "velmoor-render: " << checked << "\n";
+    return kExitOutput;
+  }
   EffectHost host;
   if (!startEffect(host, err)) return kExitEffect;
   std::string error;
@@ -277,7 +277,7 @@ int renderScreenshot(const Options& options, std::ostream& out, std::ostream& er
   long width = 0, height = 0;
   if (!host.screenshot(options.screenshot, width, height, error, options.scalePercent)) {
     err << "velmoor-render: " << error << "\n";
-    return error.rfind("cannot write", 0) == 0 ? kExitOutput : kExitEffect;
+    return error.find("cannot write") != std::string::npos ? kExitOutput : kExitEffect;
   }
   out << "panel " << width << " x " << height << ", program \"" << host.text(effGetProgramName)
       << "\": " << soundSettings(host) << " -> " << options.screenshot << "\n";
@@ -353,20 +353,20 @@ int listPresets(std::ostream& out, std::ostream& err) {
 
 int generateDemo(const Options& options, std::ostream& out, std::ostream& err) {
   const std::vector<float> samples = synthesiseDemoProgramme();
-  SF_INFO info{};
-  info.samplerate = static_cast<int>(kDemoSampleRate);
-  info.channels = 2;
-  info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-  SNDFILE* file = sf_open(options.output.c_str(), SFM_WRITE, &info);
-  if (!file) {
-    err << "velmoor-render: cannot write '" << options.output << "': " << sf_strerror(nullptr) << "\n";
+  std::string error;
+  AudioWriter writer;
+  if (!checkOutput(options.output, error) ||
+      !writer.open(options.output, SF_FORMAT_WAV | SF_FORMAT_FLOAT, static_cast<int>(kDemoSampleRate), 2, error)) {
+    err << "velmoor-render: " << error << "\n";
     return kExitOutput;
   }
-  const sf_count_t frames = static_cast<sf_count_t>(samples.size() / 2);
-  const bool ok = sf_writef_float(file, samples.data(), frames) == frames;
-  const int closed = sf_close(file);
-  if (!ok || closed != 0) {
-    err << "velmoor-render: cannot write '" << options.output << "'\n";
+  const std::vector<double> frames(samples.begin(), samples.end());
+  if (!writer.write(frames.data(), static_cast<int64_t>(frames.size() / 2))) {
+    err << "velmoor-render: cannot write '" << options.output << "': the disk refused the samples\n";
+    return kExitOutput;
+  }
+  if (!writer.finish(error)) {
+    err << "velmoor-render: " << error << "\n";
     return kExitOutput;
   }
   out << "wrote the demo programme (" << fixed(kDemoSeconds, 0) << " s, 44100 Hz stereo) to " << options.output << "\n";

@@ -1,6 +1,7 @@
 #include "tools/render/render_stats.h"
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 namespace qvrender {
@@ -19,7 +20,26 @@ double gainReductionDb(double meterGain) {
 
 double LevelStats::peakDb() const { return toDb(peak); }
 
-double LevelStats::rmsDb() const { return count ? toDb(std::sqrt(sumSquares / static_cast<double>(count))) : toDb(0.0); }
+double LevelStats::rmsDb() const {
+  return count ? toDb(static_cast<double>(std::sqrt(sumSquares / static_cast<long double>(count)))) : toDb(0.0);
+}
+
+namespace {
+std::string formatDb(double db) {
+  if (!std::isfinite(db)) return db < 0 ? "-inf" : "+inf";
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.2f", db);
+  return buffer;
+}
+}  // namespace
+
+std::string describeLevels(const LevelStats& stats) {
+  const std::string levels = "peak " + formatDb(stats.peakDb()) + " dBFS, RMS " + formatDb(stats.rmsDb()) + " dBFS";
+  const uint64_t odd = stats.nonFiniteSamples();
+  if (odd == 0) return levels;
+  return "has " + std::to_string(odd) + " non-finite sample" + (odd == 1 ? "" : "s") +
+         " (NaN or infinity); the others " + levels;
+}
 
 void GainReductionStats::addBlock(double meterGain, int frames, double endSeconds) {
   if (endSeconds <= kMeterSettleSeconds || frames <= 0) return;

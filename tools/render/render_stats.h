@@ -2,28 +2,43 @@
 // gain reduction read from the needle meter, and a coarse trace over time.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace qvrender {
 
-// Peak and RMS over every sample of every channel.
+// Peak and RMS over every sample of every channel. NaN and infinite samples have
+// no level: they are counted apart, and the levels are those of the other samples.
 class LevelStats {
  public:
   void add(double sample) {
+    if (!std::isfinite(sample)) {
+      ++nonFinite;
+      return;
+    }
     const double a = sample < 0.0 ? -sample : sample;
     if (a > peak) peak = a;
-    sumSquares += sample * sample;
+    // Squares of samples beyond 1e154 overflow a double; the wider sum keeps them.
+    sumSquares += static_cast<long double>(sample) * sample;
     ++count;
   }
   double peakDb() const;  // dBFS; -inf for silence
   double rmsDb() const;
+  uint64_t nonFiniteSamples() const { return nonFinite; }
 
  private:
   double peak = 0.0;
-  double sumSquares = 0.0;
+  long double sumSquares = 0.0;
   uint64_t count = 0;
+  uint64_t nonFinite = 0;
 };
+
+// The summary's words for the levels: "peak -6.02 dBFS, RMS -9.03 dBFS", or with
+// NaN or infinite samples "has 4 non-finite samples (NaN or infinity); the
+// others peak ..." (silence: "-inf").
+std::string describeLevels(const LevelStats& stats);
 
 // Decibels of a linear factor; -inf for 0.
 double toDb(double linear);

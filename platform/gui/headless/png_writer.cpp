@@ -1,5 +1,6 @@
 #include "platform/gui/headless/png_writer.h"
 
+#include <cstdio>
 #include <vector>
 
 #include "platform/gui/pixel_surface.h"
@@ -20,7 +21,16 @@
 
 namespace qv::gui {
 
-bool writePng(const PixelSurface& surface, const std::string& path, const CRect& area) {
+namespace {
+extern "C" void appendBytes(void* context, void* data, int size) {
+  auto* out = static_cast<std::vector<unsigned char>*>(context);
+  const auto* bytes = static_cast<const unsigned char*>(data);
+  out->insert(out->end(), bytes, bytes + size);
+}
+}  // namespace
+
+bool encodePng(const PixelSurface& surface, std::vector<unsigned char>& png, const CRect& area) {
+  png.clear();
   CRect r = area.isEmpty() ? surface.bounds() : area;
   r.bound(surface.bounds());
   if (r.isEmpty()) return false;
@@ -34,7 +44,19 @@ bool writePng(const PixelSurface& surface, const std::string& path, const CRect&
       rgb[i++] = uint8_t(p);
     }
   }
-  return stbi_write_png(path.c_str(), int(r.width()), int(r.height()), 3, rgb.data(), int(r.width()) * 3) != 0;
+  return stbi_write_png_to_func(appendBytes, &png, int(r.width()), int(r.height()), 3, rgb.data(),
+                                int(r.width()) * 3) != 0 &&
+         !png.empty();
+}
+
+bool writePng(const PixelSurface& surface, const std::string& path, const CRect& area) {
+  std::vector<unsigned char> png;
+  if (!encodePng(surface, png, area)) return false;
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) return false;
+  const bool written = std::fwrite(png.data(), 1, png.size(), file) == png.size();
+  const bool closed = std::fclose(file) == 0;  // the last buffer reaches the disk here
+  return written && closed;
 }
 
 }  // namespace qv::gui

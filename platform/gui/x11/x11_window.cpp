@@ -6,9 +6,18 @@
 // keyboard focus while a view of the panel wants keys and hands it back after;
 // the clipboard is the CLIPBOARD selection, owned and answered here, or asked of
 // its owner and delivered when the answer comes.
+//
+// X errors are reported asynchronously to the process's one error handler, whose
+// default ends the process. While a panel is open, ours is installed: it keeps the
+// errors of our own connections (a parent the host gave us that does not exist, or
+// that the host destroyed before closing the panel) and hands every other error to
+// the handler that was installed before, which is put back when the last panel
+// closes.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -47,6 +56,84 @@ long buttonFlag(unsigned int button) {
     default: return 0;
   }
 }
+
+// What the error handler learnt about one of our connections. Written by the
+// handler (inside an Xlib call of that connection's thread) under the registry's lock.
+struct ConnectionErrors {
+  Display* display = nullptr;
+  Window window = 0;        // our child window, once it has an id
+  int count = 0;            // errors of any kind
+  bool windowGone = false;  // the window no longer exists (destroyed with its parent)
+};
+
+class OwnConnections {
+ public:
+  // GUI thread, right after XOpenDisplay: the first connection installs our handler.
+  static void add(ConnectionErrors* connection) {
+    std::lock_guard<std::mutex> lock(mutex());
+    if (list().empty()) previous() = XSetErrorHandler(&OwnConnections::onError);
+    list().push_back(connection);
+  }
+  // GUI thread, right after XCloseDisplay: the last one puts the previous handler back
+  // (unless another handler was installed over ours since, which then stays).
+  static void remove(ConnectionErrors* connection) {
+    std::lock_guard<std::mutex> lock(mutex());
+    auto& l = list();
+    l.erase(std::remove(l.begin(), l.end(), connection), l.end());
+    if (!l.empty()) return;
+    const XErrorHandler replaced = XSetErrorHandler(previous());
+    if (replaced != &OwnConnections::onError) XSetErrorHandler(replaced);
+    previous() = nullptr;
+  }
+  // The connection's own thread.
+  static void watchWindow(ConnectionErrors* c, Window window) {
+    std::lock_guard<std::mutex> lock(mutex());
+    c->window = window;
+  }
+  static int errorCount(const ConnectionErrors* c) {
+    std::lock_guard<std::mutex> lock(mutex());
+    return c->count;
+  }
+  static bool windowGone(const ConnectionErrors* c) {
+    std::lock_guard<std::mutex> lock(mutex());
+    return c->windowGone;
+  }
+  static void markWindowGone(ConnectionErrors* c) {
+    std::lock_guard<std::mutex> lock(mutex());
+    c->windowGone = true;
+  }
+
+ private:
+  static int onError(Display* display, XErrorEvent* error) {
+    XErrorHandler forward = nullptr;
+    {
+      std::lock_guard<std::mutex> lock(mutex());
+      for (ConnectionErrors* c : list()) {
+        if (c->display != display) continue;
+        ++c->count;
+        if ((error->error_code == BadWindow || error->error_code == BadDrawable) && c->window &&
+            error->resourceid == c->window)
+          c->windowGone = true;
+        return 0;
+      }
+      forward = previous();
+    }
+    return forward ? forward(display, error) : 0;
+  }
+
+  static std::mutex& mutex() {
+    static std::mutex m;
+    return m;
+  }
+  static std::vector<ConnectionErrors*>& list() {
+    static std::vector<ConnectionErrors*> l;
+    return l;
+  }
+  static XErrorHandler& previous() {
+    static XErrorHandler h = nullptr;
+    return h;
+  }
+};
 
 unsigned char keyModifiers(unsigned int state) {
   unsigned char m = 0;
@@ -137,6 +224,8 @@ class X11Window : public IPlatformWindow {
     if (!parentWindow || !surface.isValid()) return;
     display = XOpenDisplay(nullptr);
     if (!display) return;
+    errors.display = display;
+    OwnConnections::add(&errors);
     const int screen = DefaultScreen(display);
     visual = DefaultVisual(display, screen);
     depth = DefaultDepth(display, screen);
@@ -152,6 +241,7 @@ class X11Window : public IPlatformWindow {
                            0, depth, InputOutput, visual, CWBackPixel | CWBorderPixel | CWColormap | CWEventMask,
                            &attributes);
     if (!window) return;
+    OwnConnections::watchWindow(&errors, window);
     gc = XCreateGC(display, window, 0, nullptr);
     directCopy = visual->c_class == TrueColor && (depth == 24 || depth == 32) && visual->red_mask == 0xff0000 &&
                  visual->green_mask == 0x00ff00 && visual->blue_mask == 0x0000ff;
@@ -160,18 +250,26 @@ class X11Window : public IPlatformWindow {
     targetsAtom = XInternAtom(display, "TARGETS", False);
     transferAtom = XInternAtom(display, "QUARN_VELMOOR_PASTE", False);
     XMapWindow(display, window);
-    // The host (another connection) may use the window id at once.
+    // The host (another connection) may use the window id at once. Any error so far
+    // (a parent that is no window, a visual it refuses): no window for the host.
     XSync(display, False);
+    if (OwnConnections::errorCount(&errors) != 0) {
+      XDestroyWindow(display, window);
+      window = 0;
+      XSync(display, False);
+    }
   }
 
   ~X11Window() override {
     if (!display) return;
     if (gc) XFreeGC(display, gc);
-    if (window) XDestroyWindow(display, window);
-    XCloseDisplay(display);
+    // A window destroyed with its parent is gone already.
+    if (window && !OwnConnections::windowGone(&errors)) XDestroyWindow(display, window);
+    XCloseDisplay(display);  // flushes: late errors still reach our handler
+    OwnConnections::remove(&errors);
   }
 
-  bool isValid() const override { return display && window; }
+  bool isValid() const override { return display && window && !OwnConnections::windowGone(&errors); }
 
   void invalidate(const CRect& area) override {
     if (!isValid()) return;
@@ -253,7 +351,13 @@ class X11Window : public IPlatformWindow {
     while (XPending(display) > 0) {
       XEvent event;
       XNextEvent(display, &event);
+      if (event.type == DestroyNotify && event.xdestroywindow.window == window) {
+        // The host destroyed our parent (and so our window) before closing the panel.
+        OwnConnections::markWindowGone(&errors);
+        return;
+      }
       handle(event);
+      if (!isValid()) return;
     }
   }
 
@@ -435,6 +539,7 @@ class X11Window : public IPlatformWindow {
 
   const PixelSurface& surface;
   IPlatformWindowEvents& events;
+  ConnectionErrors errors;
   Display* display = nullptr;
   Visual* visual = nullptr;
   int depth = 0;

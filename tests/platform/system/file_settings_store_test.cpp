@@ -2,12 +2,17 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -148,6 +153,111 @@ TEST_F(FileStore, ConcurrentStoresNeverMixOrLoseValues) {
   // No temporary file is left behind.
   EXPECT_EQ(std::system(("ls '" + folder + "' | grep -q tmp").c_str()) == 0, false);
   EXPECT_GT(seen, 0);
+}
+
+// Runs `operation` and fails the whole program if it has not returned after
+// `seconds`: a hang must not hang the test run as well.
+void withinSeconds(int seconds, const std::function<void()>& operation) {
+  auto done = std::async(std::launch::async, operation);
+  if (done.wait_for(std::chrono::seconds(seconds)) != std::future_status::ready) {
+    std::fprintf(stderr, "the settings store waited more than %d s\n", seconds);
+    std::fflush(stderr);
+    std::_Exit(1);
+  }
+  done.get();
+}
+
+// What a settings folder may hold where a key or its lock should be. Each reads
+// as a missing value, quickly, and never makes the store touch anything outside
+// its folder.
+TEST_F(FileStore, OddEntriesReadAsMissingWithoutWaitingOrLeavingTheFolder) {
+  const std::string outside = root + "/outside";
+  enum Write { kRefused, kReplaces, kGoesNowhere };  // what a write does afterwards
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& key)> make;  // given the key file's path
+    Write write;
+  };
+  const Case cases[] = {
+      {"key file is a FIFO", [](const std::string& key) { ASSERT_EQ(mkfifo(key.c_str(), 0600), 0); }, kReplaces},
+      {"lock file is a FIFO", [](const std::string& key) { ASSERT_EQ(mkfifo((key + ".lock").c_str(), 0600), 0); },
+       kRefused},
+      {"key file is a symlink to a good key elsewhere",
+       [&](const std::string& key) {
+         {
+           FileSettingsStore elsewhere(outside);
+           elsewhere.createKey(kMemoA)->setValue("a", ValueType::Binary, "1", 1);
+         }
+         ASSERT_EQ(symlink((outside + "/MemoA.key").c_str(), key.c_str()), 0);
+       },
+       kReplaces},
+      {"lock file is a symlink to a file not yet there",
+       [&](const std::string& key) {
+         ASSERT_EQ(symlink((outside + "/created-through-the-link").c_str(), (key + ".lock").c_str()), 0);
+       },
+       kRefused},
+      // The replacing rename cannot go over a folder: the write is lost, the folder stays.
+      {"key file is a folder", [](const std::string& key) { ASSERT_EQ(mkdir(key.c_str(), 0700), 0); },
+       kGoesNowhere},
+      {"key file links to an endless device",
+       [](const std::string& key) { ASSERT_EQ(symlink("/dev/zero", key.c_str()), 0); }, kReplaces},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::system(("rm -rf '" + folder + "' '" + outside + "'").c_str());
+    ASSERT_EQ(std::system(("mkdir -p '" + folder + "' '" + outside + "'").c_str()), 0);
+    FileSettingsStore store(folder);
+    const std::string key = store.fileFor(kMemoA);
+    c.make(key);
+    if (HasFatalFailure()) return;
+    withinSeconds(5, [&] { EXPECT_EQ(store.openKey(kMemoA), nullptr); });
+    withinSeconds(5, [&] {
+      auto written = store.createKey(kMemoA);
+      EXPECT_EQ(written == nullptr, c.write == kRefused);
+      if (written) written->setValue("b", ValueType::Binary, "2", 1);
+    });
+    EXPECT_NE(access((outside + "/created-through-the-link").c_str(), F_OK), 0) << "a file made through the link";
+    if (c.write == kGoesNowhere) withinSeconds(5, [&] { EXPECT_EQ(store.openKey(kMemoA), nullptr); });
+    if (c.write == kReplaces) {
+      // The odd entry is replaced by a real key; whatever the link pointed to is untouched.
+      struct stat st;
+      ASSERT_EQ(lstat(key.c_str(), &st), 0);
+      EXPECT_TRUE(S_ISREG(st.st_mode));
+      withinSeconds(5, [&] {
+        auto read = store.openKey(kMemoA);
+        ASSERT_NE(read, nullptr);
+        std::vector<uint8_t> data;
+        EXPECT_TRUE(read->queryValue("b", data));
+        EXPECT_FALSE(read->queryValue("a", data));
+      });
+    }
+  }
+  FileSettingsStore elsewhere(outside);
+  if (auto kept = elsewhere.openKey(kMemoA)) {
+    std::vector<uint8_t> data;
+    EXPECT_FALSE(kept->queryValue("b", data)) << "a write went through the link";
+  }
+}
+
+TEST_F(FileStore, ALockHeldForeverCostsABoundedWait) {
+  FileSettingsStore store(folder);
+  store.createKey(kMemoA)->setValue("a", ValueType::Binary, "1", 1);
+  // Another holder of the lock (flock locks belong to the open file): it never lets go.
+  const int holder = open((store.fileFor(kMemoA) + ".lock").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(flock(holder, LOCK_EX), 0);
+  const auto start = std::chrono::steady_clock::now();
+  withinSeconds(10, [&] {
+    EXPECT_EQ(store.createKey(kMemoA), nullptr) << "no write without the lock";
+    // Replacements are atomic renames: the reader that gives up waiting reads the whole file.
+    auto read = store.openKey(kMemoA);
+    ASSERT_NE(read, nullptr);
+    std::vector<uint8_t> data;
+    EXPECT_TRUE(read->queryValue("a", data));
+  });
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
+  close(holder);
+  EXPECT_NE(store.createKey(kMemoA), nullptr) << "let go: the store writes again";
 }
 
 TEST(FileStoreFolder, EnvironmentOrder) {
