@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <vector>
 
@@ -102,8 +103,10 @@ LV2_Handle instantiate(const LV2_Descriptor* descriptor, double rate, const char
   instance->programStoreKey = qv::lv2::mapUri(map, qv::lv2::kProgramStoreUri);
   instance->chunkType = qv::lv2::mapUri(map, LV2_ATOM__Chunk);
 
-  instance->effect = new (std::nothrow) VeziVaze(hostCallback, editorFactory.load());
+  instance->link.life = new (std::nothrow) qv::lv2::InstanceLife;
+  instance->effect = instance->link.life ? new (std::nothrow) VeziVaze(hostCallback, editorFactory.load()) : nullptr;
   if (!instance->effect) {
+    if (instance->link.life) qv::lv2::releaseLife(instance->link.life);
     delete instance;
     return nullptr;
   }
@@ -167,10 +170,24 @@ void run(LV2_Handle handle, uint32_t frames) {
 // Instantiation class.
 void deactivate(LV2_Handle handle) { static_cast<Instance*>(handle)->effect->suspend(); }
 
+// Instantiation class; waits for the UI's lock (GUI thread) if one is open. A UI
+// may still be open here (a host that destroys the plug-in first): its panel
+// closes now, and from then on the UI finds the instance gone and leaves it alone.
 void cleanup(LV2_Handle handle) {
   auto* instance = static_cast<Instance*>(handle);
-  // The effect's editor goes with it; the UI has been cleaned up before this.
-  instance->effect->getAeffect()->dispatcher(instance->effect->getAeffect(), effClose, 0, 0, nullptr, 0.0f);
+  AEffect* record = instance->effect->getAeffect();
+  qv::lv2::InstanceLife* life = instance->link.life;
+  {
+    std::lock_guard<std::mutex> hold(life->lock);
+    if (instance->link.sink.load(std::memory_order_acquire)) {
+      record->dispatcher(record, effEditClose, 0, 0, nullptr, 0.0f);
+      instance->link.sink.store(nullptr, std::memory_order_release);
+    }
+    life->alive = false;
+  }
+  // The effect's editor goes with it.
+  record->dispatcher(record, effClose, 0, 0, nullptr, 0.0f);
+  qv::lv2::releaseLife(life);
   delete instance;
 }
 

@@ -1,8 +1,10 @@
 // The LV2 edition's UI module: the effect's own panel, opened through the
 // effect's editor in the host's parent window. It reaches the effect through the
 // host's instance access; a host without it (or without a parent window) gets its
-// own controls instead, because instantiation fails. Every function here runs on
-// the host's GUI thread.
+// own controls instead, because instantiation fails. The instance may go first
+// (some hosts destroy the plug-in before its UI): its cleanup closes the panel,
+// and the UI, which holds the instance's life record, then does nothing. Every
+// function here runs on the host's GUI thread.
 #include <X11/Xlib.h>
 #include <lv2/instance-access/instance-access.h>
 #include <lv2/ui/ui.h>
@@ -10,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <vector>
 
@@ -24,8 +27,11 @@ using qv::lv2::InstanceLink;
 using qv::lv2::kControlPorts;
 using qv::lv2::kNumControlPorts;
 
+using qv::lv2::InstanceLife;
+
 struct Ui {
-  InstanceLink* link = nullptr;
+  InstanceLink* link = nullptr;  // only while life->alive
+  InstanceLife* life = nullptr;  // held until cleanup
   qv::lv2::PortLayout layout{2};
   LV2UI_Write_Function write = nullptr;
   LV2UI_Controller controller = nullptr;
@@ -97,10 +103,21 @@ Window newChild(const std::vector<Window>& before, const std::vector<Window>& af
   return 0;
 }
 
+// Closes the panel while the instance lives (under the life record's lock).
+void closePanel(Ui* ui) {
+  if (!ui->life->alive) return;
+  if (ui->open) ui->dispatch(effEditClose);
+  ui->open = false;
+  ui->link->sink.store(nullptr, std::memory_order_release);
+}
+
 void cleanup(LV2UI_Handle handle) {
   auto* ui = static_cast<Ui*>(handle);
-  if (ui->open) ui->dispatch(effEditClose);
-  ui->link->sink.store(nullptr, std::memory_order_release);
+  {
+    std::lock_guard<std::mutex> hold(ui->life->lock);
+    closePanel(ui);
+  }
+  qv::lv2::releaseLife(ui->life);
   delete ui;
 }
 
@@ -113,11 +130,14 @@ LV2UI_Handle instantiate(const LV2UI_Descriptor* /*descriptor*/, const char* plu
   if (!link || !parent || !writeFunction || !pluginUri) return nullptr;
   const int channels = std::strcmp(pluginUri, qv::lv2::kMonoUri) == 0 ? 1 : 2;
   if (channels != link->channels) return nullptr;
-  if (link->sink.load(std::memory_order_acquire)) return nullptr;  // one panel per instance
+  std::unique_lock<std::mutex> hold(link->life->lock);
+  if (!link->life->alive || link->sink.load(std::memory_order_acquire)) return nullptr;  // one panel per instance
 
   auto* ui = new (std::nothrow) Ui;
   if (!ui) return nullptr;
   ui->link = link;
+  ui->life = link->life;
+  qv::lv2::holdLife(ui->life);
   ui->layout.channels = channels;
   ui->write = writeFunction;
   ui->controller = controller;
@@ -128,7 +148,8 @@ LV2UI_Handle instantiate(const LV2UI_Descriptor* /*descriptor*/, const char* plu
   const Window parentWindow = static_cast<Window>(reinterpret_cast<uintptr_t>(parent));
   Display* display = XOpenDisplay(nullptr);
   if (!display) {
-    delete ui;
+    hold.unlock();
+    cleanup(ui);
     return nullptr;
   }
   const std::vector<Window> before = childrenOf(display, parentWindow);
@@ -138,6 +159,7 @@ LV2UI_Handle instantiate(const LV2UI_Descriptor* /*descriptor*/, const char* plu
   const Window panel = ui->open ? newChild(before, childrenOf(display, parentWindow)) : 0;
   XCloseDisplay(display);
   if (!ui->open || !panel) {
+    hold.unlock();
     cleanup(ui);
     return nullptr;
   }
@@ -156,6 +178,8 @@ LV2UI_Handle instantiate(const LV2UI_Descriptor* /*descriptor*/, const char* plu
 void portEvent(LV2UI_Handle handle, uint32_t port, uint32_t bufferSize, uint32_t format, const void* buffer) {
   auto* ui = static_cast<Ui*>(handle);
   if (format != 0 || bufferSize != sizeof(float) || !buffer) return;
+  std::lock_guard<std::mutex> hold(ui->life->lock);
+  if (!ui->life->alive) return;
   const int k = ui->layout.controlAt(static_cast<int>(port));
   if (k < 0) return;
   float value;
@@ -166,8 +190,13 @@ void portEvent(LV2UI_Handle handle, uint32_t port, uint32_t bufferSize, uint32_t
   if (e->getParameter(e, parameter) != v) e->setParameter(e, parameter, v);
 }
 
+// Non-zero once the instance, and with it the panel, is gone: the host may stop
+// calling and close the UI.
 int idle(LV2UI_Handle handle) {
-  static_cast<Ui*>(handle)->dispatch(effEditIdle);
+  auto* ui = static_cast<Ui*>(handle);
+  std::lock_guard<std::mutex> hold(ui->life->lock);
+  if (!ui->life->alive) return 1;
+  ui->dispatch(effEditIdle);
   return 0;
 }
 

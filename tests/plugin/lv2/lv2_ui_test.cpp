@@ -471,6 +471,30 @@ TEST_F(Lv2Ui, ASizeChosenWhileOpenKeepsThePanelsWindow) {
   for (const HostEvent& e : events) EXPECT_NE(e.kind, HostEvent::kResize) << e.port << " x " << e.value;
 }
 
+// A host that destroys the plug-in while its UI is still open: the instance's
+// cleanup closes the panel, and the UI's idle, port events and cleanup after that
+// touch nothing of the freed instance (the sanitizer build reports any that do)
+// and tell the host nothing more; idle asks the host to stop calling.
+TEST_F(Lv2Ui, InstanceDestroyedBeforeItsUiLeavesTheUiHarmless) {
+  ASSERT_TRUE(openUi());
+  ASSERT_TRUE(timeKnobShows(0.5f));
+  plugin.reset();
+  bool gone = false;
+  for (int i = 0; i < 300 && !gone; ++i) {
+    window->pump();
+    gone = window->childCount() == 0;
+    if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_TRUE(gone) << "the panel outlived its instance";
+  events.clear();
+  EXPECT_NE(idle->idle(ui), 0) << "idle went on after the instance was gone";
+  const float value = 8.0f;
+  descriptor->port_event(ui, kTimePort, sizeof value, 0, &value);
+  EXPECT_NE(idle->idle(ui), 0);
+  closeUi();
+  EXPECT_TRUE(events.empty()) << "the UI told the host something after its instance was gone";
+}
+
 // Hosts that cannot give what the panel needs get no UI (and show their own
 // controls); nothing opens in the parent window and nothing crashes.
 TEST_F(Lv2Ui, WithoutWhatItNeedsNoUiIsMade) {
