@@ -6,40 +6,14 @@
 //   make bench      (or build/linux/bench/velmoor-panel-bench --benchmark_filter=Knob)
 #include <benchmark/benchmark.h>
 
+#include "bench/open_panel.h"
 #include "controls/anim_knob3.h"
 #include "controls/old_vu_meter2.h"
-#include "editor/ad_editor.h"
-#include "editor/editor_factory.h"
 #include "platform/gui/frame.h"
-#include "platform/system/memory_settings_store.h"
-#include "platform/system/settings_store.h"
-#include "plugin/vezi_vaze.h"
 
 namespace {
 
-VstIntPtr VSTCALLBACK benchHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
-  return opcode == audioMasterVersion ? 2400 : 0;
-}
-
-// An effect with its editor open at `percent` in a stand-in parent window.
-struct OpenPanel {
-  explicit OpenPanel(int percent) : effect(benchHost, createEditor) {
-    editor = dynamic_cast<ADEditor*>(effect.getEditor());
-    editor->setPanelScale(percent);
-    aeffect = effect.getAeffect();
-    aeffect->dispatcher(aeffect, effEditOpen, 0, 0, &parent, 0.0f);
-    aeffect->dispatcher(aeffect, effEditIdle, 0, 0, nullptr, 0.0f);
-  }
-  ~OpenPanel() { aeffect->dispatcher(aeffect, effEditClose, 0, 0, nullptr, 0.0f); }
-  void idle() { aeffect->dispatcher(aeffect, effEditIdle, 0, 0, nullptr, 0.0f); }
-
-  qv::system::MemorySettingsStore settings;
-  qv::system::ScopedSettingsStore scoped{settings};
-  VeziVaze effect;
-  AEffect* aeffect = nullptr;
-  ADEditor* editor = nullptr;
-  int parent = 0;
-};
+using qv::bench::OpenPanel;
 
 void KnobRedraw(benchmark::State& state) {
   OpenPanel panel(int(state.range(0)));

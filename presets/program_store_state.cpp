@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "presets/float_bytes.h"
 #include "presets/preset_file_format.h"
 #include "presets/preset_system_effect.h"
 
@@ -11,16 +12,6 @@ namespace qv::state {
 namespace {
 
 constexpr uint8_t kTag[4] = {'Q', 'V', 'S', 'T'};
-
-void putU32(std::vector<uint8_t>& out, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
-
-uint32_t getU32(const uint8_t* in) {
-  uint32_t v = 0;
-  for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(in[i]) << (8 * i);
-  return v;
-}
 
 bool isNormalised(float v) { return v >= 0.0f && v <= 1.0f; }  // false for NaN
 
@@ -36,10 +27,12 @@ std::vector<uint8_t> encodeProgramStore(CPresetSystemEffect& store) {
       for (int i = 0; i < files::kValuesPerProgram; ++i) records[k].values[i] = programs[k].getValue(i);
     }
   }
-  std::vector<uint8_t> out(kTag, kTag + 4);
+  uint8_t header[kProgramStoreHeaderSize];
+  std::memcpy(header, kTag, 4);
+  u32ToBytes(kProgramStoreVersion, header + 4);
+  u32ToBytes(static_cast<uint32_t>(store.getCurrentProgram()), header + 8);
+  std::vector<uint8_t> out(header, header + kProgramStoreHeaderSize);
   out.reserve(kProgramStoreSize);
-  putU32(out, kProgramStoreVersion);
-  putU32(out, static_cast<uint32_t>(store.getCurrentProgram()));
   const std::vector<uint8_t> bank = files::encodeBank(records);
   out.insert(out.end(), bank.begin(), bank.end());
   return out;
@@ -48,8 +41,8 @@ std::vector<uint8_t> encodeProgramStore(CPresetSystemEffect& store) {
 bool decodeProgramStore(const uint8_t* data, size_t size, CPresetSystemEffect& store) {
   CProgram* programs = store.getPrograms();
   if (!programs || !data || size != kProgramStoreSize) return false;
-  if (std::memcmp(data, kTag, 4) != 0 || getU32(data + 4) != kProgramStoreVersion) return false;
-  const uint32_t selected = getU32(data + 8);
+  if (std::memcmp(data, kTag, 4) != 0 || u32FromBytes(data + 4) != kProgramStoreVersion) return false;
+  const uint32_t selected = u32FromBytes(data + 8);
   if (selected >= static_cast<uint32_t>(files::kBankPrograms)) return false;
 
   std::vector<files::ProgramRecord> records;

@@ -113,6 +113,13 @@ CPoint CFrame::toLogical(const CPoint& windowPoint) const {
   return scalePercent == 100 ? windowPoint : qv::gui::toLogical(windowPoint, scalePercent);
 }
 
+CView* CFrame::mouseTargetAt(const CPoint& where) const {
+  if (modalView) return modalView;
+  for (auto it = views.rbegin(); it != views.rend(); ++it)
+    if ((*it)->getMouseEnabled() && (*it)->hitTest(where)) return *it;
+  return nullptr;
+}
+
 long CFrame::getMouseButtons() {
   if (inEvent) return eventButtons;
   return window ? window->getMouseButtons() : 0;
@@ -248,17 +255,7 @@ void CFrame::platformOnPaint() { update(); }
 void CFrame::platformOnMouseDown(const CPoint& windowPoint, long buttons, bool doubleClick) {
   const CPoint where = toLogical(windowPoint);
   lastPressWasDoubleClick = doubleClick;
-  CView* target = nullptr;
-  if (modalView) {
-    target = modalView;
-  } else {
-    for (auto it = views.rbegin(); it != views.rend(); ++it) {
-      if ((*it)->getMouseEnabled() && (*it)->hitTest(where)) {
-        target = *it;
-        break;
-      }
-    }
-  }
+  CView* target = mouseTargetAt(where);
   if (focusView && focusView != target) setFocusView(nullptr);
   // Still captured: the release of the last gesture never came (a dialog took it,
   // or a second button was pressed). End that gesture before this one starts.
@@ -349,17 +346,7 @@ void CFrame::platformOnMouseWheel(const CPoint& windowPoint, float notches, long
   // A drag is a gesture of its own: the wheel waits until it ends.
   if (captureView) return;
   const CPoint where = toLogical(windowPoint);
-  CView* target = nullptr;
-  if (modalView) {
-    target = modalView;
-  } else {
-    for (auto it = views.rbegin(); it != views.rend(); ++it) {
-      if ((*it)->getMouseEnabled() && (*it)->hitTest(where)) {
-        target = *it;
-        break;
-      }
-    }
-  }
+  CView* target = mouseTargetAt(where);
   if (!target) return;
   target->remember();
   inEvent = true;

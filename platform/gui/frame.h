@@ -109,6 +109,9 @@ class CFrame : public CView, public IPlatformWindowEvents {
   void redrawArea(const CRect& area);
   void releaseCapture();
   CPoint toLogical(const CPoint& windowPoint) const;
+  // The view a press or wheel at `where` (logical) goes to: the modal view, else
+  // the topmost mouse-enabled view under it.
+  CView* mouseTargetAt(const CPoint& where) const;
 
   int scalePercent;
   void* systemWindow;

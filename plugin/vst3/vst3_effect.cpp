@@ -29,12 +29,12 @@ void readAll(IBStream* stream, std::vector<uint8_t>& bytes) {
   }
 }
 
-bool writeAll(IBStream* stream, const std::vector<uint8_t>& bytes) {
+// Takes the bytes by value: the stream's write wants them writable.
+bool writeAll(IBStream* stream, std::vector<uint8_t> bytes) {
   if (!stream) return false;
   int32 written = 0;
-  std::vector<uint8_t> copy = bytes;
-  return stream->write(copy.data(), static_cast<int32>(copy.size()), &written) == kResultOk &&
-         written == static_cast<int32>(copy.size());
+  return stream->write(bytes.data(), static_cast<int32>(bytes.size()), &written) == kResultOk &&
+         written == static_cast<int32>(bytes.size());
 }
 
 double clamp01(double v) { return std::isnan(v) ? 0.0 : v < 0.0 ? 0.0 : v > 1.0 ? 1.0 : v; }

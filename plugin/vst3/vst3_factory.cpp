@@ -18,6 +18,15 @@ constexpr const char* kSubCategories = "Fx|Dynamics";
 constexpr const char* kVersion = "1.1.2";
 constexpr const char* kSdkVersion = "VST 3.7.14";
 
+// What the three class info records share: the rest of the record zeroed.
+template <typename ClassInfo>
+void fillClassIdentity(ClassInfo& info) {
+  std::memset(&info, 0, sizeof info);
+  std::memcpy(info.cid, kEffectClassId.bytes, 16);
+  info.cardinality = kManyInstances;
+  copyField(info.category, kVstAudioEffectClass);
+}
+
 // One factory for the module's life; the references hosts take only count.
 class Factory : public IPluginFactory3 {
  public:
@@ -47,20 +56,14 @@ class Factory : public IPluginFactory3 {
 
   tresult QV3_CALL getClassInfo(int32 index, PClassInfo* info) override {
     if (!info || index != 0) return kInvalidArgument;
-    std::memset(info, 0, sizeof *info);
-    std::memcpy(info->cid, kEffectClassId.bytes, 16);
-    info->cardinality = kManyInstances;
-    copyField(info->category, kVstAudioEffectClass);
+    fillClassIdentity(*info);
     copyField(info->name, kClassName);
     return kResultOk;
   }
 
   tresult QV3_CALL getClassInfo2(int32 index, PClassInfo2* info) override {
     if (!info || index != 0) return kInvalidArgument;
-    std::memset(info, 0, sizeof *info);
-    std::memcpy(info->cid, kEffectClassId.bytes, 16);
-    info->cardinality = kManyInstances;
-    copyField(info->category, kVstAudioEffectClass);
+    fillClassIdentity(*info);
     copyField(info->name, kClassName);
     info->classFlags = 0;  // processor and controller share one object
     copyField(info->subCategories, kSubCategories);
@@ -72,10 +75,7 @@ class Factory : public IPluginFactory3 {
 
   tresult QV3_CALL getClassInfoUnicode(int32 index, PClassInfoW* info) override {
     if (!info || index != 0) return kInvalidArgument;
-    std::memset(info, 0, sizeof *info);
-    std::memcpy(info->cid, kEffectClassId.bytes, 16);
-    info->cardinality = kManyInstances;
-    copyField(info->category, kVstAudioEffectClass);
+    fillClassIdentity(*info);
     toUtf16(kClassName, info->name, 64);
     info->classFlags = 0;
     copyField(info->subCategories, kSubCategories);

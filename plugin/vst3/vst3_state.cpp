@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "presets/float_bytes.h"
 #include "presets/program_store_state.h"
 #include "presets/preset_system_effect.h"
 
@@ -11,22 +12,14 @@ namespace {
 constexpr uint8_t kTag[4] = {'Q', 'V', '3', 'E'};
 constexpr uint32_t kVersion = 1;
 constexpr uint32_t kBypassFlag = 1u << 0;
-
-void putU32(std::vector<uint8_t>& out, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
-
-uint32_t getU32(const uint8_t* in) {
-  uint32_t v = 0;
-  for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(in[i]) << (8 * i);
-  return v;
-}
 }  // namespace
 
 std::vector<uint8_t> encodeState(CPresetSystemEffect& store, bool bypass) {
-  std::vector<uint8_t> out(kTag, kTag + 4);
-  putU32(out, kVersion);
-  putU32(out, bypass ? kBypassFlag : 0u);
+  uint8_t header[kStateHeaderSize];
+  std::memcpy(header, kTag, 4);
+  u32ToBytes(kVersion, header + 4);
+  u32ToBytes(bypass ? kBypassFlag : 0u, header + 8);
+  std::vector<uint8_t> out(header, header + kStateHeaderSize);
   const std::vector<uint8_t> programs = qv::state::encodeProgramStore(store);
   out.insert(out.end(), programs.begin(), programs.end());
   return out;
@@ -34,8 +27,8 @@ std::vector<uint8_t> encodeState(CPresetSystemEffect& store, bool bypass) {
 
 bool decodeState(const std::vector<uint8_t>& bytes, CPresetSystemEffect& store, bool& bypass) {
   if (bytes.size() < kStateHeaderSize || std::memcmp(bytes.data(), kTag, 4) != 0) return false;
-  if (getU32(bytes.data() + 4) != kVersion) return false;
-  const uint32_t flags = getU32(bytes.data() + 8);
+  if (u32FromBytes(bytes.data() + 4) != kVersion) return false;
+  const uint32_t flags = u32FromBytes(bytes.data() + 8);
   if (flags & ~kBypassFlag) return false;
   if (!qv::state::decodeProgramStore(bytes.data() + kStateHeaderSize, bytes.size() - kStateHeaderSize, store))
     return false;
