@@ -57,9 +57,12 @@ function(qv_library name)
   qv_folder_includes(${name} ${folder})
 endfunction()
 
-# A VST2 module: QuarnVelmoor.so on Linux, QuarnVelmoor.dll on Windows, in <build>/vst.
-function(qv_vst_module name)
-  cmake_parse_arguments(M "" "OUTPUT_NAME;DEF_FILE" "SOURCES;LIBRARIES" ${ARGN})
+# What every plug-in module shares: one MODULE library in DIR, named OUTPUT_NAME
+# with no prefix, hidden symbols. Windows: self-contained (no runtime DLLs beside
+# the system's), exports through DEF_FILE. Elsewhere: only what the version script
+# EXPORTS lets out leaves the module.
+function(qv_plugin_module name)
+  cmake_parse_arguments(M "" "DIR;OUTPUT_NAME;DEF_FILE;EXPORTS" "SOURCES;LIBRARIES" ${ARGN})
   add_library(${name} MODULE ${M_SOURCES})
   target_compile_options(${name} PRIVATE ${QV_COMMON_OPTIONS})
   qv_current_folder(folder)
@@ -68,19 +71,25 @@ function(qv_vst_module name)
   set_target_properties(${name} PROPERTIES
     PREFIX ""
     OUTPUT_NAME ${M_OUTPUT_NAME}
-    LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/vst
-    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/vst
+    LIBRARY_OUTPUT_DIRECTORY ${M_DIR}
+    RUNTIME_OUTPUT_DIRECTORY ${M_DIR}
     CXX_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON)
   if(WIN32)
-    # Self-contained: no runtime DLLs beside the system's.
     target_sources(${name} PRIVATE ${M_DEF_FILE})
     target_link_options(${name} PRIVATE -static -static-libgcc -static-libstdc++ -Wl,--enable-stdcall-fixup
       $<$<NOT:$<CONFIG:Debug>>:-s>)  # the static runtime brings its debug sections along
   else()
-    # Only the two entry symbols leave the module.
-    target_link_options(${name} PRIVATE -Wl,--no-undefined -Wl,--version-script=${PROJECT_SOURCE_DIR}/plugin/exports.map)
+    target_link_options(${name} PRIVATE -Wl,--no-undefined -Wl,--version-script=${M_EXPORTS})
   endif()
+endfunction()
+
+# A VST2 module: QuarnVelmoor.so on Linux, QuarnVelmoor.dll on Windows, in <build>/vst;
+# only the two entry symbols leave it.
+function(qv_vst_module name)
+  cmake_parse_arguments(M "" "OUTPUT_NAME;DEF_FILE" "SOURCES;LIBRARIES" ${ARGN})
+  qv_plugin_module(${name} DIR ${CMAKE_BINARY_DIR}/vst OUTPUT_NAME ${M_OUTPUT_NAME} DEF_FILE ${M_DEF_FILE}
+    EXPORTS ${PROJECT_SOURCE_DIR}/plugin/exports.map SOURCES ${M_SOURCES} LIBRARIES ${M_LIBRARIES})
 endfunction()
 
 # A VST3 bundle: <build>/vst3/<OUTPUT_NAME>.vst3/Contents/<architecture>/<OUTPUT_NAME>.so
@@ -96,27 +105,13 @@ function(qv_vst3_module name)
   else()
     set(arch x86_64-linux)
   endif()
-  set(dir ${CMAKE_BINARY_DIR}/vst3/${M_OUTPUT_NAME}.vst3/Contents/${arch})
-  add_library(${name} MODULE ${M_SOURCES})
-  target_compile_options(${name} PRIVATE ${QV_COMMON_OPTIONS})
-  qv_current_folder(folder)
-  qv_folder_includes(${name} ${folder})
-  target_link_libraries(${name} PRIVATE ${M_LIBRARIES})
-  set_target_properties(${name} PROPERTIES
-    PREFIX ""
-    OUTPUT_NAME ${M_OUTPUT_NAME}
-    LIBRARY_OUTPUT_DIRECTORY ${dir}
-    RUNTIME_OUTPUT_DIRECTORY ${dir}
-    CXX_VISIBILITY_PRESET hidden
-    VISIBILITY_INLINES_HIDDEN ON)
+  qv_plugin_module(${name} DIR ${CMAKE_BINARY_DIR}/vst3/${M_OUTPUT_NAME}.vst3/Contents/${arch}
+    OUTPUT_NAME ${M_OUTPUT_NAME} DEF_FILE ${M_DEF_FILE} EXPORTS ${M_EXPORTS_MAP}
+    SOURCES ${M_SOURCES} LIBRARIES ${M_LIBRARIES})
   if(WIN32)
     set_target_properties(${name} PROPERTIES SUFFIX ".vst3")
-    target_sources(${name} PRIVATE ${M_DEF_FILE})
-    target_link_options(${name} PRIVATE -static -static-libgcc -static-libstdc++ -Wl,--enable-stdcall-fixup
-      $<$<NOT:$<CONFIG:Debug>>:-s>)
   else()
     set_target_properties(${name} PROPERTIES SUFFIX ".so")
-    target_link_options(${name} PRIVATE -Wl,--no-undefined -Wl,--version-script=${M_EXPORTS_MAP})
   endif()
 endfunction()
 
@@ -134,16 +129,6 @@ endfunction()
 set(QV_LV2_BUNDLE_DIR ${CMAKE_BINARY_DIR}/lv2/QuarnVelmoor.lv2)
 function(qv_lv2_module name)
   cmake_parse_arguments(M "" "OUTPUT_NAME;EXPORTS" "SOURCES;LIBRARIES" ${ARGN})
-  add_library(${name} MODULE ${M_SOURCES})
-  target_compile_options(${name} PRIVATE ${QV_COMMON_OPTIONS})
-  qv_current_folder(folder)
-  qv_folder_includes(${name} ${folder})
-  target_link_libraries(${name} PRIVATE ${M_LIBRARIES})
-  set_target_properties(${name} PROPERTIES
-    PREFIX ""
-    OUTPUT_NAME ${M_OUTPUT_NAME}
-    LIBRARY_OUTPUT_DIRECTORY ${QV_LV2_BUNDLE_DIR}
-    CXX_VISIBILITY_PRESET hidden
-    VISIBILITY_INLINES_HIDDEN ON)
-  target_link_options(${name} PRIVATE -Wl,--no-undefined -Wl,--version-script=${M_EXPORTS})
+  qv_plugin_module(${name} DIR ${QV_LV2_BUNDLE_DIR} OUTPUT_NAME ${M_OUTPUT_NAME} EXPORTS ${M_EXPORTS}
+    SOURCES ${M_SOURCES} LIBRARIES ${M_LIBRARIES})
 endfunction()
