@@ -31,11 +31,15 @@
 #include "presets/panel_scale_preference.h"
 #include "resources/bitmap_resources.h"
 #include "tests/support/host_window.h"
+#include "tests/support/screen_compare.h"
 #include "tests/support/vst_host.h"
 
 namespace {
 
 using qv::resources::Pixels;
+using qvtest::countMismatches;
+using qvtest::differingPixels;
+using qvtest::frameFor;
 using qvtest::HostMessage;
 
 // The size this run opens the panel at: QUARN_PANEL_SCALE 2 doubles it.
@@ -83,34 +87,10 @@ const CPoint kNextArrow(293, 292);
 const long kProcessColumnH[] = {279, 315, 350};
 const long kProcessRow = 85;
 
-// The frame a filmstrip control shows for a value: the nearest one.
-long frameFor(float value, long frames) {
-  if (value <= 0.0f) return 0;
-  const long frame = long(float(frames - 1) * value + 0.5f);
-  return frame > frames - 1 ? frames - 1 : frame;
-}
-
 // ---- Screenshots ----
 
 std::string screenshotPath(const std::string& name) {
   return std::string(QV_SCREENSHOT_DIR) + "/" + sized(name) + ".png";
-}
-
-// `area` and `source` in window pixels and bitmap pixels (both at this run's size).
-long countMismatches(const PixelSurface& shot, const CRect& area, const Pixels& bitmap, const CPoint& source) {
-  long bad = 0;
-  for (long v = area.top; v < area.bottom; ++v)
-    for (long h = area.left; h < area.right; ++h) {
-      const long bh = source.h + (h - area.left), bv = source.v + (v - area.top);
-      if (bh < 0 || bv < 0 || bh >= bitmap.width || bv >= bitmap.height) {
-        ++bad;
-        continue;
-      }
-      const uint8_t* rgb = &bitmap.rgb[(size_t(bv) * size_t(bitmap.width) + size_t(bh)) * 3];
-      const CColor c = shot.color(h, v);
-      if (c.red != rgb[0] || c.green != rgb[1] || c.blue != rgb[2]) ++bad;
-    }
-  return bad;
 }
 
 // ---- Edit gestures as the host hears them ----
@@ -969,14 +949,6 @@ TEST_F(EditorWindow, ClosingTheEffectTakesTheOpenPanelAway) {
 // ---- The meter under audio from another thread ----
 
 const CRect kMeterFace(150, 66, 250, 109);
-
-long differingPixels(const PixelSurface& a, const PixelSurface& b, const CRect& area) {
-  long n = 0;
-  for (long v = area.top; v < area.bottom; ++v)
-    for (long h = area.left; h < area.right; ++h)
-      if (a.pixel(h, v) != b.pixel(h, v)) ++n;
-  return n;
-}
 
 TEST_F(EditorWindow, MeterNeedleFollowsTheAudioThread) {
   host.dispatch(effSetSampleRate, 0, 0, nullptr, 44100.0f);

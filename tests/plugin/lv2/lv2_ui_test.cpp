@@ -24,11 +24,15 @@
 #include "resources/bitmap_resources.h"
 #include "tests/support/host_window.h"
 #include "tests/support/lv2_host.h"
+#include "tests/support/screen_compare.h"
 #include "tests/support/signals.h"
 
 namespace {
 
 using qv::resources::Pixels;
+using qvtest::countMismatches;
+using qvtest::differingPixels;
+using qvtest::frameFor;
 using qvtest::Lv2Instance;
 using qvtest::Lv2World;
 
@@ -50,37 +54,6 @@ const Strip kTimeKnob{qv::resources::kTimeKnob, 21, CRect(28, 143, 142, 257)};
 const CPoint kTimeCentre(85, 200);
 const CPoint kNextArrow(293, 292);
 const CRect kMeterFace(150, 66, 250, 109);
-
-long frameFor(float value, long frames) {
-  if (value <= 0.0f) return 0;
-  const long frame = long(float(frames - 1) * value + 0.5f);
-  return frame > frames - 1 ? frames - 1 : frame;
-}
-
-// Pixels of area in the shot that differ from the bitmap at source.
-long countMismatches(const PixelSurface& shot, const CRect& area, const Pixels& bitmap, const CPoint& source) {
-  long bad = 0;
-  for (long v = area.top; v < area.bottom; ++v)
-    for (long h = area.left; h < area.right; ++h) {
-      const long bh = source.h + (h - area.left), bv = source.v + (v - area.top);
-      if (bh < 0 || bv < 0 || bh >= bitmap.width || bv >= bitmap.height) {
-        ++bad;
-        continue;
-      }
-      const uint8_t* rgb = &bitmap.rgb[(size_t(bv) * size_t(bitmap.width) + size_t(bh)) * 3];
-      const CColor c = shot.color(h, v);
-      if (c.red != rgb[0] || c.green != rgb[1] || c.blue != rgb[2]) ++bad;
-    }
-  return bad;
-}
-
-long differingPixels(const PixelSurface& a, const PixelSurface& b, const CRect& area) {
-  long n = 0;
-  for (long v = area.top; v < area.bottom; ++v)
-    for (long h = area.left; h < area.right; ++h)
-      if (a.pixel(h, v) != b.pixel(h, v)) ++n;
-  return n;
-}
 
 qvtest::HostWindow& sharedHostWindow() {
   static qvtest::HostWindow window(kPanelWidth, kPanelHeight);
