@@ -5,12 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 #include "tests/platform/clap/fake_clap_ids.h"
 #include "tests/support/clap_host.h"
+#include "tests/support/pe_image.h"
 
 namespace {
 
@@ -116,6 +120,27 @@ TEST_F(ClapHost, ReportsStereoInPlacePorts) {
     EXPECT_FALSE(ports->get(instance.plugin(), 1, input, &info));
   }
 }
+
+#if defined(_WIN32)
+// What the module helper makes of a CLAP module: a DLL for this machine whose
+// only export is the data symbol, undecorated on 32-bit Windows too, that
+// imports nothing but the system's DLLs.
+TEST(ClapModuleImage, ExportsOnlyClapEntry) {
+  std::ifstream file(QV_FAKE_CLAP_PATH, std::ios::binary);
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  qvtest::PeImage image;
+  std::string error;
+  ASSERT_TRUE(qvtest::parsePeImage(bytes, image, error)) << error;
+  EXPECT_TRUE(image.isDll);
+  EXPECT_EQ(image.machine, sizeof(void*) == 8 ? qvtest::kMachineAmd64 : qvtest::kMachineI386);
+  ASSERT_EQ(image.exports.size(), 1u);
+  EXPECT_EQ(image.exports[0].name, "clap_entry");
+  for (std::string dll : image.imports) {
+    std::transform(dll.begin(), dll.end(), dll.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    EXPECT_TRUE(dll == "kernel32.dll" || dll == "msvcrt.dll" || dll == "user32.dll") << dll;
+  }
+}
+#endif
 
 // ---- processing --------------------------------------------------------------
 
