@@ -181,7 +181,11 @@ struct HostCallbacks {
   static const void* QVC_ABI getExtension(const clap_host_t* h, const char* id);
   static void QVC_ABI requestRestart(const clap_host_t* h) { of(h).count("restart"), ++of(h).restartRequests; }
   static void QVC_ABI requestProcess(const clap_host_t* h) { of(h).count("process"), ++of(h).processRequests; }
-  static void QVC_ABI requestCallback(const clap_host_t* h) { of(h).count("callback"), ++of(h).callbackRequests; }
+  static void QVC_ABI requestCallback(const clap_host_t* h) {
+    of(h).count("callback");
+    ++of(h).callbackRequests;
+    of(h).callbackPending = true;
+  }
 
   static bool QVC_ABI isMainThread(const clap_host_t* h) { return std::this_thread::get_id() == of(h).mainThread; }
   static bool QVC_ABI isAudioThread(const clap_host_t* h) { return std::this_thread::get_id() != of(h).mainThread; }
@@ -493,6 +497,7 @@ void Instance::runLoop(int ms) {
   const auto* timerSupport = extension<clap_plugin_timer_support_t>(CLAP_EXT_TIMER_SUPPORT);
   const uint64_t end = Host::nowMs() + uint64_t(ms);
   for (;;) {
+    if (host_.callbackPending.exchange(false)) plugin_->on_main_thread(plugin_), ++mainThreadCallbacks;
     const uint64_t now = Host::nowMs();
     // Timers first; a callback may unregister any of them, so each is looked up afresh.
     std::vector<clap_id> due;

@@ -7,6 +7,7 @@
 // file descriptors it registers run by the host's own loop.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <thread>
@@ -174,7 +175,10 @@ class Host {
   int callsBeforeInit = 0;
   std::vector<std::string> extensionQueries;
 
-  int restartRequests = 0, processRequests = 0, callbackRequests = 0, flushRequests = 0;
+  // The [thread-safe] requests may come from any thread (the audio thread among them).
+  std::atomic<int> restartRequests{0}, processRequests{0}, callbackRequests{0}, flushRequests{0};
+  // request_callback since the loop last called on_main_thread.
+  std::atomic<bool> callbackPending{false};
   std::vector<clap_param_rescan_flags> paramRescans;
   std::vector<std::pair<clap_id, clap_param_clear_flags>> paramClears;
   int dirtyMarks = 0, latencyChanges = 0, tailChanges = 0, portRescans = 0;
@@ -258,11 +262,12 @@ class Instance {
   // destroys the plug-in with its GUI still open).
   bool closeGuiFirst = true;
 
-  // The host's loop for `ms` milliseconds: fires due timers and, on Linux,
+  // The host's loop for `ms` milliseconds: answers request_callback with
+  // on_main_thread, fires due timers and, on Linux,
   // calls on_fd for every registered descriptor that poll reports ready;
   // Windows dispatches the thread's window messages.
   void runLoop(int ms);
-  int timerCallbacks = 0, fdCallbacks = 0;
+  int timerCallbacks = 0, fdCallbacks = 0, mainThreadCallbacks = 0;
 
  private:
   Module& module_;

@@ -224,6 +224,23 @@ TEST_F(ClapHost, AppliesValueEventsAtTheirFrames) {
       }
 }
 
+TEST_F(ClapHost, AnswersRequestCallbackFromItsLoop) {
+  Instance instance(module, host);
+  ASSERT_TRUE(instance.activate(48000.0, 1, 64));
+  ASSERT_TRUE(instance.startProcessing());
+  float buffer[2][8] = {};
+  float* channels[2] = {buffer[0], buffer[1]};
+  instance.process(channels, channels, 2, 8, InputEvents());
+  EXPECT_EQ(host.callbackRequests, 0) << "nothing changed";
+  instance.process(channels, channels, 2, 8, InputEvents({{2, fake::kGainId, 0.5}}));
+  EXPECT_EQ(host.callbackRequests, 1);
+  instance.runLoop(10);
+  EXPECT_EQ(instance.mainThreadCallbacks, 1);
+  EXPECT_EQ(host.logs.back().message, "on main thread");
+  instance.runLoop(10);
+  EXPECT_EQ(instance.mainThreadCallbacks, 1) << "answered once per request";
+}
+
 TEST_F(ClapHost, FlushAppliesChangesInactiveAndActive) {
   Instance instance(module, host);
   instance.flush(InputEvents({{0, fake::kGainId, 0.3}}));

@@ -473,6 +473,7 @@ clap_process_status QVC_ABI pluginProcess(const clap_plugin_t* p, const clap_pro
   const uint32_t count = events ? events->size(events) : 0;
   uint32_t next = 0;
   uint32_t from = 0;
+  bool changed = false;
   // Each block is split at the value events' frames.
   while (from < process->frames_count) {
     uint32_t to = process->frames_count;
@@ -483,7 +484,7 @@ clap_process_status QVC_ABI pluginProcess(const clap_plugin_t* p, const clap_pro
         break;
       }
       double v = 0.0;
-      if (gainOf(e, &v)) f->gain.store(v, std::memory_order_relaxed);
+      if (gainOf(e, &v)) f->gain.store(v, std::memory_order_relaxed), changed = true;
     }
     const double g = f->gain.load(std::memory_order_relaxed);
     if (doubles)
@@ -494,6 +495,8 @@ clap_process_status QVC_ABI pluginProcess(const clap_plugin_t* p, const clap_pro
   }
   out.constant_mask = 0;
   pushGesture(f, process->out_events);
+  // What a panel shows is brought up to date on the main thread.
+  if (changed && f->host->request_callback) f->host->request_callback(f->host);
   return CLAP_PROCESS_CONTINUE;
 }
 
@@ -518,7 +521,7 @@ const void* QVC_ABI pluginExtension(const clap_plugin_t*, const char* id) {
   return nullptr;
 }
 
-void QVC_ABI pluginOnMainThread(const clap_plugin_t*) {}
+void QVC_ABI pluginOnMainThread(const clap_plugin_t* p) { self(p)->log(CLAP_LOG_DEBUG, "on main thread"); }
 
 // ---- factories -------------------------------------------------------------------
 
