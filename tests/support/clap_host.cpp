@@ -398,7 +398,9 @@ clap_process_status Instance::process(T** in, T** out, uint32_t channels, uint32
   p.audio_inputs_count = p.audio_outputs_count = 1;
   p.in_events = events.list();
   p.out_events = (outEvents ? outEvents : &ignored)->list();
-  return plugin_->process(plugin_, &p);
+  const clap_process_status status = plugin_->process(plugin_, &p);
+  lastConstantMask = outBuffer.constant_mask;
+  return status;
 }
 template clap_process_status Instance::process<float>(float**, float**, uint32_t, uint32_t, const InputEvents&,
                                                       OutputEvents*, int64_t);

@@ -237,6 +237,8 @@ class Instance {
   clap_process_status process(T** in, T** out, uint32_t channels, uint32_t frames, const InputEvents& events,
                               OutputEvents* outEvents = nullptr, int64_t steadyTime = -1);
   void flush(const InputEvents& events, OutputEvents* outEvents = nullptr);
+  // The output buffer's constant_mask after the last process (the host fills it with ones before).
+  uint64_t lastConstantMask = 0;
 
   // Parameters through clap.params.
   uint32_t paramCount() const;

@@ -182,6 +182,7 @@ void runBlock(Instance& instance, uint32_t frames, const std::vector<ParamChange
   const auto status =
       inPlace ? instance.process(ins, ins, 2, frames, events) : instance.process(ins, outs, 2, frames, events);
   ASSERT_EQ(status, CLAP_PROCESS_CONTINUE);
+  EXPECT_EQ(instance.lastConstantMask, 0u) << "the output's constant mask left as the host filled it";
   const std::vector<double> g = gains(frames, before, changes);
   const T* gotL = inPlace ? l.data() : ol.data();
   const T* gotR = inPlace ? r.data() : orr.data();
