@@ -108,6 +108,7 @@ cp "$src"/licenses/* "$win/Licenses/"
 cp -R "$third_party" "$win/Licenses/third-party"
 # The read-me in Windows line endings, for Notepad.
 awk -v version="$version" -v clap="$clap_lines" '
+  BEGIN { gsub(/\n/, "\r\n", clap) }
   /^@CLAP_LINES@/ { sub(/^@CLAP_LINES@/, ""); printf "%s", clap }
   { gsub(/@VERSION@/, version); printf "%s\r\n", $0 }' "$src/tools/dist/README-windows.txt" > "$win/README.txt"
 rm -f "$out/$base-windows.zip"
