@@ -148,10 +148,17 @@ chmod 755 "$deb/usr/bin/velmoor-render"
 shlib="$stage/shlibdeps"
 mkdir -p "$shlib/debian"
 printf 'Source: quarn-velmoor\n\nPackage: quarn-velmoor\nArchitecture: amd64\n' > "$shlib/debian/control"
-elves=$(find "$deb/usr" -type f \( -name '*.so' -o -name '*.clap' -o -path '*/usr/bin/*' \))
-# shellcheck disable=SC2086  # the file list is words (no blanks in these paths)
-depends=$(cd "$shlib" && dpkg-shlibdeps -O -e$(echo $elves | sed 's/ / -e/g') 2>/dev/null | sed -n 's/^shlibs:Depends=//p')
-[ -n "$depends" ] || fail "dpkg-shlibdeps found no dependencies"
+set --
+newline='
+'
+old_ifs=$IFS; IFS=$newline
+# shellcheck disable=SC2044  # split at newlines only (IFS above); our own file names
+for elf in $(find "$deb/usr" -type f \( -name '*.so' -o -name '*.clap' -o -path '*/usr/bin/*' \)); do
+  set -- "$@" "-e$elf"
+done
+IFS=$old_ifs
+depends=$(cd "$shlib" && dpkg-shlibdeps -O "$@" 2>"$shlib/log" | sed -n 's/^shlibs:Depends=//p')
+[ -n "$depends" ] || { cat "$shlib/log" >&2; fail "dpkg-shlibdeps found no dependencies"; }
 size=$(du -sk "$deb/usr" | cut -f1)
 awk -v version="$version" -v depends="$depends" -v size="$size" '
   { gsub(/@VERSION@/, version); gsub(/@DEPENDS@/, depends); gsub(/@SIZE@/, size); print }' \

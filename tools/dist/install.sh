@@ -11,7 +11,7 @@ case "${1:-}" in
   -h|--help) sed -n '2,5p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
   *) echo "install.sh: unknown option '$1' (use --uninstall or --help)" >&2; exit 2 ;;
 esac
-[ -n "$HOME" ] && [ -d "$HOME" ] || { echo "install.sh: HOME is not set to a folder" >&2; exit 1; }
+if [ -z "$HOME" ] || [ ! -d "$HOME" ]; then echo "install.sh: HOME is not set to a folder" >&2; exit 1; fi
 
 # format folder, installed name, what the archive holds
 set -- "$HOME/.vst" QuarnVelmoor.so "$here/linux-x86_64/QuarnVelmoor.so" \

@@ -7,8 +7,9 @@
 #   writes OUT_DIR/QuarnVelmoor-VERSION-manual.pdf and .html
 set -e
 render="$1"; version="$2"; out="$3"
-[ -x "$render" ] && [ -n "$version" ] && [ -n "$out" ] ||
-  { echo "usage: make-manual.sh RENDERER VERSION OUT_DIR" >&2; exit 2; }
+if [ ! -x "$render" ] || [ -z "$version" ] || [ -z "$out" ]; then
+  echo "usage: make-manual.sh RENDERER VERSION OUT_DIR" >&2; exit 2
+fi
 here=$(cd "$(dirname "$0")" && pwd)
 source_dir="$here/../../docs/manual"
 # The system's Python, which has the Debian packages (python3-pil).
