@@ -38,12 +38,14 @@ Var Vst32Dir
 !insertmacro MUI_PAGE_COMPONENTS
 !define MUI_PAGE_HEADER_TEXT "64-bit VST2 folder"
 !define MUI_PAGE_HEADER_SUBTEXT "Where your 64-bit hosts look for VST2 plug-ins."
+!define MUI_DIRECTORYPAGE_TEXT_TOP "The 64-bit VST2 plug-in (QuarnVelmoor.dll) goes into this folder. If your host looks for VST2 plug-ins elsewhere, choose that folder."
 !define MUI_DIRECTORYPAGE_TEXT_DESTINATION "64-bit VST2 plug-in folder"
 !define MUI_DIRECTORYPAGE_VARIABLE $Vst64Dir
 !define MUI_PAGE_CUSTOMFUNCTION_PRE SkipVst64Page
 !insertmacro MUI_PAGE_DIRECTORY
 !define MUI_PAGE_HEADER_TEXT "32-bit VST2 folder"
 !define MUI_PAGE_HEADER_SUBTEXT "Where your 32-bit hosts look for VST2 plug-ins."
+!define MUI_DIRECTORYPAGE_TEXT_TOP "The 32-bit VST2 plug-in (QuarnVelmoor.dll) goes into this folder. If your 32-bit host looks for VST2 plug-ins elsewhere, choose that folder."
 !define MUI_DIRECTORYPAGE_TEXT_DESTINATION "32-bit VST2 plug-in folder"
 !define MUI_DIRECTORYPAGE_VARIABLE $Vst32Dir
 !define MUI_PAGE_CUSTOMFUNCTION_PRE SkipVst32Page
