@@ -9,7 +9,7 @@ ASAN  := build/asan
 TSAN  := build/tsan
 CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=Release -DQV_WERROR=ON
 
-.PHONY: all deps linux win32 win64 asan tsan test test-linux test-win32 test-win64 test-asan test-tsan bench bench-compare clean demo install dist
+.PHONY: all deps linux win32 win64 asan tsan test test-linux test-win32 test-win64 test-dist test-asan test-tsan bench bench-compare clean demo install dist manual
 
 all: linux win32 win64
 
@@ -33,8 +33,9 @@ win64: deps linux
 	  -DQV_NATIVE_REFERENCE_DIR=$(abspath $(LINUX))/reference
 	cmake --build $(WIN64) -j $(JOBS)
 
+# The packaging tests (label dist) need all three builds: test-dist runs them.
 test-linux: linux
-	ctest --test-dir $(LINUX) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(LINUX) --output-on-failure -j $(JOBS) -LE '^dist$$'
 
 test-win32: win32 test-linux
 	ctest --test-dir $(WIN32) --output-on-failure -j $(JOBS); status=$$?; \
@@ -43,6 +44,12 @@ test-win32: win32 test-linux
 test-win64: win64 test-linux
 	ctest --test-dir $(WIN64) --output-on-failure -j $(JOBS); status=$$?; \
 	  WINEPREFIX=$(abspath $(WIN64))/wineprefix wineserver -k 2>/dev/null; exit $$status
+
+# The release packages of make dist, made once into build/linux/dist-test and checked:
+# the installer under Wine (silent install, upgrade, uninstall), the .deb with lintian,
+# the archives, every Windows binary's version resource, the manual's pages and pictures.
+test-dist: linux win32 win64
+	ctest --test-dir $(LINUX) --output-on-failure -j $(JOBS) -L '^dist$$'
 
 # The native build again with the address and undefined-behaviour sanitizers:
 # every test (the allocation test leaves itself out of this build), any report
@@ -68,7 +75,7 @@ test-tsan: tsan
 	TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
 	  ctest --test-dir $(TSAN) -R '^PanelThreads\.' --output-on-failure --no-tests=error
 
-test: test-linux test-win32 test-win64 test-asan test-tsan
+test: test-linux test-win32 test-win64 test-dist test-asan test-tsan
 
 bench: linux
 	$(LINUX)/bench/velmoor-bench
@@ -86,8 +93,14 @@ demo: linux
 install: linux
 	@sh tools/install-plugin.sh build
 
-dist: linux
-	@sh tools/make-dist.sh build
+# The release into dist/: installer, .zip, .deb, .tar.gz, manual, SHA256SUMS.
+dist: linux win32 win64
+	@sh tools/make-dist.sh build dist
+
+# Only the manual (PDF and HTML), into build/linux/manual.
+manual: linux
+	@sh tools/dist/make-manual.sh $(LINUX)/tools/velmoor-render \
+	  $$(sed -n 's/^project(QuarnVelmoor VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt) $(LINUX)/manual
 
 clean:
 	rm -rf build

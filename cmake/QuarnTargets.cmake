@@ -1,5 +1,7 @@
 # Compile settings shared by every target, and one helper per target kind.
 
+include(${CMAKE_CURRENT_LIST_DIR}/QuarnVersion.cmake)
+
 # The kernel's arithmetic is written out in a fixed order: no fused multiply-add
 # contraction, no x87 excess precision on 32-bit x86.
 set(QV_COMMON_OPTIONS -Wall -Wextra -Woverloaded-virtual -ffp-contract=off)
@@ -60,9 +62,13 @@ endfunction()
 # What every plug-in module shares: one MODULE library in DIR, named OUTPUT_NAME
 # with no prefix, hidden symbols. Windows: self-contained (no runtime DLLs beside
 # the system's), exports through DEF_FILE. Elsewhere: only what the version script
-# EXPORTS lets out leaves the module.
+# EXPORTS lets out leaves the module. On Windows the module carries the version
+# resource, DESCRIPTION (default "Quarn Velmoor plug-in") its FileDescription.
 function(qv_plugin_module name)
-  cmake_parse_arguments(M "" "DIR;OUTPUT_NAME;DEF_FILE;EXPORTS" "SOURCES;LIBRARIES" ${ARGN})
+  cmake_parse_arguments(M "" "DIR;OUTPUT_NAME;DEF_FILE;EXPORTS;DESCRIPTION" "SOURCES;LIBRARIES" ${ARGN})
+  if(NOT M_DESCRIPTION)
+    set(M_DESCRIPTION "Quarn Velmoor plug-in")
+  endif()
   add_library(${name} MODULE ${M_SOURCES})
   target_compile_options(${name} PRIVATE ${QV_COMMON_OPTIONS})
   qv_current_folder(folder)
@@ -77,6 +83,7 @@ function(qv_plugin_module name)
     VISIBILITY_INLINES_HIDDEN ON)
   if(WIN32)
     target_sources(${name} PRIVATE ${M_DEF_FILE})
+    qv_version_resource(${name} "${M_DESCRIPTION}")
     target_link_options(${name} PRIVATE -static -static-libgcc -static-libstdc++ -Wl,--enable-stdcall-fixup
       $<$<NOT:$<CONFIG:Debug>>:-s>)  # the static runtime brings its debug sections along
   else()
@@ -89,7 +96,7 @@ endfunction()
 function(qv_vst_module name)
   cmake_parse_arguments(M "" "OUTPUT_NAME;DEF_FILE" "SOURCES;LIBRARIES" ${ARGN})
   qv_plugin_module(${name} DIR ${CMAKE_BINARY_DIR}/vst OUTPUT_NAME ${M_OUTPUT_NAME} DEF_FILE ${M_DEF_FILE}
-    EXPORTS ${PROJECT_SOURCE_DIR}/plugin/exports.map SOURCES ${M_SOURCES} LIBRARIES ${M_LIBRARIES})
+    DESCRIPTION "Quarn Velmoor VST 2.4 plug-in" EXPORTS ${PROJECT_SOURCE_DIR}/plugin/exports.map SOURCES ${M_SOURCES} LIBRARIES ${M_LIBRARIES})
 endfunction()
 
 # A VST3 bundle: <build>/vst3/<OUTPUT_NAME>.vst3/Contents/<architecture>/<OUTPUT_NAME>.so
@@ -107,7 +114,7 @@ function(qv_vst3_module name)
   endif()
   qv_plugin_module(${name} DIR ${CMAKE_BINARY_DIR}/vst3/${M_OUTPUT_NAME}.vst3/Contents/${arch}
     OUTPUT_NAME ${M_OUTPUT_NAME} DEF_FILE ${M_DEF_FILE} EXPORTS ${M_EXPORTS_MAP}
-    SOURCES ${M_SOURCES} LIBRARIES ${M_LIBRARIES})
+    DESCRIPTION "Quarn Velmoor VST3 plug-in" SOURCES ${M_SOURCES} LIBRARIES ${M_LIBRARIES})
   if(WIN32)
     set_target_properties(${name} PROPERTIES SUFFIX ".vst3")
   else()
