@@ -38,18 +38,6 @@ std::string presetUri(int program) {
   return uri(text);
 }
 
-// The normalised value of a factory program row for a parameter.
-float factoryValue(const qv::FactoryPreset& row, qv::ParameterIndex parameter) {
-  switch (parameter) {
-    case qv::kProcess: return row.process;
-    case qv::kRatio: return row.ratio;
-    case qv::kTime: return row.time;
-    case qv::kCompression: return row.compression;
-    case qv::kOutput: return row.output;
-    default: return 0.0f;
-  }
-}
-
 struct Plugin {
   const char* uri;
   const char* name;
@@ -69,7 +57,7 @@ void writeAudioPort(std::ostream& out, int index, bool input, const char* symbol
 
 void writeControlPort(std::ostream& out, int index, const qv::lv2::ControlPort& port) {
   const qv::ParameterIndex p = port.parameter;
-  const float defaultValue = qv::lv2::portFromNormalised(p, factoryValue(qv::kFactoryPresets[0], p));
+  const float defaultValue = qv::lv2::portFromNormalised(p, qv::kFactoryPresets[0].values[p]);
   out << "    a lv2:InputPort , lv2:ControlPort ;\n"
       << "    lv2:index " << index << " ;\n"
       << "    lv2:symbol " << turtleString(port.symbol) << " ;\n"
@@ -156,14 +144,14 @@ std::string pluginDescription(const std::string& version, int minor, int micro) 
 std::string presets() {
   std::ostringstream out;
   out << kPrefixes;
-  for (int program = 1; program < qv::kNumFactoryPrograms; ++program) {
+  for (int program = 1; program < qv::kNumPrograms; ++program) {
     const qv::FactoryPreset& row = qv::kFactoryPresets[program];
     out << presetUri(program) << "\n  a pset:Preset ;\n  lv2:appliesTo ";
     for (const Plugin& plugin : kPlugins) out << uri(plugin.uri) << (&plugin == &kPlugins[0] ? " , " : " ;\n");
     out << "  rdfs:label " << turtleString(row.name);
     for (const qv::lv2::ControlPort& port : qv::lv2::kControlPorts)
       out << " ;\n  lv2:port [ lv2:symbol " << turtleString(port.symbol) << " ; pset:value "
-          << turtleDecimal(qv::lv2::portFromNormalised(port.parameter, factoryValue(row, port.parameter))) << " ]";
+          << turtleDecimal(qv::lv2::portFromNormalised(port.parameter, row.values[port.parameter])) << " ]";
     out << " .\n\n";
   }
   return out.str();
@@ -177,7 +165,7 @@ std::string manifest() {
         << "> ;\n  rdfs:seeAlso <QuarnVelmoor.ttl> .\n\n";
   out << uri(qv::lv2::kUiUri) << "\n  a ui:X11UI ;\n  ui:binary <" << qv::lv2::kUiBinary
       << "> ;\n  rdfs:seeAlso <QuarnVelmoor.ttl> .\n\n";
-  for (int program = 1; program < qv::kNumFactoryPrograms; ++program)
+  for (int program = 1; program < qv::kNumPrograms; ++program)
     out << presetUri(program) << "\n  a pset:Preset ;\n  lv2:appliesTo " << uri(kPlugins[0].uri) << " , "
         << uri(kPlugins[1].uri) << " ;\n  rdfs:seeAlso <presets.ttl> .\n\n";
   return out.str();
