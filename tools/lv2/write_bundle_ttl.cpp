@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "engine/identity.h"
 #include "engine/parameters.h"
 #include "platform/lv2/turtle.h"
 #include "plugin/lv2/lv2_ports.h"
@@ -44,7 +45,7 @@ struct Plugin {
   int channels;
 };
 const Plugin kPlugins[] = {
-    {qv::lv2::kStereoUri, "Quarn Velmoor", 2},
+    {qv::lv2::kStereoUri, qv::kIdentity.name, 2},
     {qv::lv2::kMonoUri, "Quarn Velmoor Mono", 1},
 };
 
@@ -99,7 +100,7 @@ std::string pluginDescription(const std::string& version, int minor, int micro) 
     out << uri(plugin.uri) << "\n"
         << "  a lv2:Plugin , lv2:CompressorPlugin , doap:Project ;\n"
         << "  doap:name " << turtleString(plugin.name) << " ;\n"
-        << "  doap:maintainer [ foaf:name \"Quarnsound\" ] ;\n"
+        << "  doap:maintainer [ foaf:name " << turtleString(qv::kIdentity.vendor) << " ] ;\n"
         << "  lv2:minorVersion " << minor << " ;\n"
         << "  lv2:microVersion " << micro << " ;\n"
         << "  doap:release [ a doap:Version ; doap:revision " << turtleString(version.c_str()) << " ] ;\n"
@@ -182,14 +183,14 @@ bool writeFile(const std::string& path, const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int major = 0, minor = 0, micro = 0;
-  if (argc != 3 || std::sscanf(argv[2], "%d.%d.%d", &major, &minor, &micro) != 3) {
-    std::fprintf(stderr, "usage: velmoor-lv2-ttl OUTPUT_FOLDER MAJOR.MINOR.MICRO\n");
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: velmoor-lv2-ttl OUTPUT_FOLDER\n");
     return 2;
   }
   const std::string folder = argv[1];
+  const qv::Identity& id = qv::kIdentity;
   const bool ok = writeFile(folder + "/manifest.ttl", manifest()) &&
-                  writeFile(folder + "/QuarnVelmoor.ttl", pluginDescription(argv[2], minor, micro)) &&
+                  writeFile(folder + "/QuarnVelmoor.ttl", pluginDescription(id.version, id.versionMinor, id.versionMicro)) &&
                   writeFile(folder + "/presets.ttl", presets());
   return ok ? 0 : 1;
 }

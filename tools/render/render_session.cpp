@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/identity.h"
 #include "engine/parameters.h"
 #include "presets/program_count.h"
 #include "tools/render/audio_file.h"
@@ -295,6 +296,7 @@ int printInfo(std::ostream& out, std::ostream& err) {
   out << "vendor          " << host.text(effGetVendorString) << ", version "
       << host.dispatch(effGetVendorVersion) << "\n";
   out << "unique ID       " << idText << "\n";
+  out << "release         " << qv::kIdentity.version << "\n";
   out << "VST version     " << host.dispatch(effGetVstVersion) << ", category " << host.dispatch(effGetPlugCategory)
       << "\n";
   out << "channels        " << e->numInputs << " in, " << e->numOutputs << " out; latency "
