@@ -179,9 +179,11 @@ double normalisedFromPlain(int index, double plain) noexcept {
       return stepValue(index, static_cast<int>(x * p.steps / (p.maximum - p.minimum) + 0.5));
     }
     case DisplayKind::RatioText: {
+      // Limited first, so an infinite ratio is the largest, not the first.
+      const double x = limited(plain, p.minimum, p.maximum);
       int nearest = 0;
       for (int r = 1; r < kNumRatios; ++r)
-        if (std::fabs(plain - kRatioValues[r]) < std::fabs(plain - kRatioValues[nearest])) nearest = r;
+        if (std::fabs(x - kRatioValues[r]) < std::fabs(x - kRatioValues[nearest])) nearest = r;
       return stepValue(index, nearest);
     }
     case DisplayKind::Number:
