@@ -5,8 +5,6 @@
 // value <-> normalised value, normalised value -> text, text -> value.
 #pragma once
 
-#include <cstddef>
-
 namespace qv {
 
 enum ParameterIndex : int {
@@ -84,7 +82,7 @@ constexpr int countPublished() {
   for (const ParameterInfo& p : kParameterTable) n += p.published ? 1 : 0;
   return n;
 }
-constexpr bool sparesAreBlank() {
+constexpr bool publishedHaveADisplay() {
   for (const ParameterInfo& p : kParameterTable)
     if (p.published == (p.display == DisplayKind::Blank)) return false;
   return true;
@@ -96,7 +94,7 @@ constexpr bool numbersHaveSteps() {
 }
 }  // namespace detail
 static_assert(detail::rowsInIndexOrder(), "row i of the parameter table describes index i");
-static_assert(detail::sparesAreBlank(), "exactly the parameters with a display are published");
+static_assert(detail::publishedHaveADisplay(), "the published parameters are exactly those with a display");
 static_assert(detail::numbersHaveSteps(), "a number is shown on the grid of its steps");
 static_assert(kParameterTable[kProcess].steps == kProcessValve, "one Process step per mode");
 static_assert(kParameterTable[kRatio].steps == kNumRatios - 1, "one Ratio step per ratio");

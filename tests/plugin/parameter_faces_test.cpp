@@ -101,7 +101,8 @@ Face rendererFace() {
   f.parse = [](int index, const std::string& text, double& v) {
     qvrender::ParameterSetting setting;
     std::string error;
-    if (!qvrender::parseSetting(std::string(qv::kParameterTable[index].name) + "=" + text, setting, error)) return false;
+    const std::string setText = std::string(qv::kParameterTable[index].name) + "=" + text;
+    if (!qvrender::parseSetting(setText, setting, error)) return false;
     EXPECT_EQ(setting.index, index);
     v = setting.normalised;
     return true;

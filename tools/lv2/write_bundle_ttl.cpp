@@ -189,8 +189,9 @@ int main(int argc, char** argv) {
   }
   const std::string folder = argv[1];
   const qv::Identity& id = qv::kIdentity;
+  const std::string description = pluginDescription(id.version, id.versionMinor, id.versionMicro);
   const bool ok = writeFile(folder + "/manifest.ttl", manifest()) &&
-                  writeFile(folder + "/QuarnVelmoor.ttl", pluginDescription(id.version, id.versionMinor, id.versionMicro)) &&
+                  writeFile(folder + "/QuarnVelmoor.ttl", description) &&
                   writeFile(folder + "/presets.ttl", presets());
   return ok ? 0 : 1;
 }
