@@ -20,6 +20,7 @@
 #include "tools/render/program_files.h"
 #include "tools/render/progress_bar.h"
 #include "tools/render/render_stats.h"
+#include "tools/render/terminal_text.h"
 
 namespace qvrender {
 
@@ -238,7 +239,7 @@ int renderFile(const Options& options, std::ostream& out, std::ostream& err) {
   out << options.input << " -> " << options.output << "\n";
   out << "  format          " << format.sampleRate << " Hz " << channelsText << ", " << describeFormat(format.format)
       << " -> " << describeFormat(outputFormat) << ", " << fixed(duration, 2) << " s\n";
-  out << "  program         \"" << host.text(effGetProgramName) << "\": " << soundSettings(host) << "\n";
+  out << "  program         \"" << printable(host.text(effGetProgramName)) << "\": " << soundSettings(host) << "\n";
   out << "  processing      " << (options.useDouble ? "64-bit (processDoubleReplacing)" : "32-bit (processReplacing)")
       << ", blocks of " << options.block << " frames\n";
   out << "  input           " << describeLevels(totals.input) << "\n";
@@ -281,7 +282,7 @@ int renderScreenshot(const Options& options, std::ostream& out, std::ostream& er
     err << "velmoor-render: " << error << "\n";
     return error.find("cannot write") != std::string::npos ? kExitOutput : kExitEffect;
   }
-  out << "panel " << width << " x " << height << ", program \"" << host.text(effGetProgramName)
+  out << "panel " << width << " x " << height << ", program \"" << printable(host.text(effGetProgramName))
       << "\": " << soundSettings(host) << " -> " << options.screenshot << "\n";
   return kExitOk;
 }
