@@ -58,27 +58,40 @@ uint32_t bigEndian32(const unsigned char* p) {
   return uint32_t(p[3]) | uint32_t(p[2]) << 8 | uint32_t(p[1]) << 16 | uint32_t(p[0]) << 24;
 }
 
-// WAV and AIFF: whether the chunk of sound data runs past the end of the file. The
-// reader quietly shortens such a file to what is there (a copy that was cut off).
-// A WAV data size of 0 or 0xFFFFFFFF is the "length unknown" of a recording that
-// was streamed, not a promise.
+uint64_t littleEndian64(const unsigned char* p) {
+  return uint64_t(littleEndian32(p)) | uint64_t(littleEndian32(p + 4)) << 32;
+}
+
+// WAV (RF64 too) and AIFF: whether the chunk of sound data runs past the end of the
+// file. The reader quietly shortens such a file to what is there (a copy that was
+// cut off). A WAV data size of 0 or 0xFFFFFFFF (without an RF64 size) is the "length
+// unknown" of a recording that was streamed, not a promise.
 bool soundDataCutShort(const std::string& path) {
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) return false;
   bool cutShort = false;
-  unsigned char head[12];
+  unsigned char head[12] = {};
   if (std::fseek(f, 0, SEEK_END) == 0) {
     const long long size = ftello(f);
-    const bool riff = std::fseek(f, 0, SEEK_SET) == 0 && std::fread(head, 1, 12, f) == 12 &&
-                      std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "WAVE", 4) == 0;
-    const bool aiff = !riff && std::memcmp(head, "FORM", 4) == 0 &&
+    const bool read = std::fseek(f, 0, SEEK_SET) == 0 && std::fread(head, 1, 12, f) == 12;
+    const bool rf64 = read && std::memcmp(head, "RF64", 4) == 0 && std::memcmp(head + 8, "WAVE", 4) == 0;
+    const bool riff = rf64 || (read && std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "WAVE", 4) == 0);
+    const bool aiff = read && !riff && std::memcmp(head, "FORM", 4) == 0 &&
                       (std::memcmp(head + 8, "AIFF", 4) == 0 || std::memcmp(head + 8, "AIFC", 4) == 0);
     long long at = 12;
+    long long rf64DataSize = -1;  // from the ds64 chunk
     unsigned char chunk[8];
+    unsigned char sizes[16];  // of the ds64 chunk: the RIFF size, then the data size
     while ((riff || aiff) && at + 8 <= size && fseeko(f, at, SEEK_SET) == 0 && std::fread(chunk, 1, 8, f) == 8) {
-      const long long length = riff ? littleEndian32(chunk + 4) : bigEndian32(chunk + 4);
+      long long length = riff ? littleEndian32(chunk + 4) : bigEndian32(chunk + 4);
+      if (rf64 && std::memcmp(chunk, "ds64", 4) == 0 && length >= 16 && std::fread(sizes, 1, 16, f) == 16)
+        rf64DataSize = static_cast<long long>(littleEndian64(sizes + 8) & 0x7FFFFFFFFFFFFFFFull);
       if (std::memcmp(chunk, riff ? "data" : "SSND", 4) == 0) {
-        cutShort = !(riff && (length == 0 || length == 0xFFFFFFFFll)) && at + 8 + length > size;
+        if (rf64 && length == 0xFFFFFFFFll && rf64DataSize >= 0)
+          length = rf64DataSize;
+        else if (riff && (length == 0 || length == 0xFFFFFFFFll))
+          break;
+        cutShort = at + 8 + length > size;
         break;
       }
       at += 8 + length + (length & 1);

@@ -172,6 +172,7 @@ TEST_F(RendererOutputs, InputCutShortIsRefused) {
   const Case cases[] = {
       {"cut.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, "the file is cut short"},
       {"cut.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_24, "the file is cut short"},
+      {"cut-rf64.wav", SF_FORMAT_RF64 | SF_FORMAT_PCM_16, "the file is cut short"},
       {"cut.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, "cannot read"},
   };
   std::vector<double> tone(2 * 88200);  // 2 s of stereo
@@ -193,12 +194,15 @@ TEST_F(RendererOutputs, InputCutShortIsRefused) {
       EXPECT_TRUE(entries(dir.root(), "out.").empty());
     }
   }
-  // The whole files still render.
-  const std::string whole = dir.path("whole.flac");
-  ASSERT_TRUE(writeAudio(whole, SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 44100, 2, tone));
-  const qvtest::RunResult r = runRenderer({whole, dir.path("out.wav")});
-  EXPECT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_EQ(qvtest::readAudio(dir.path("out.wav")).frames(), 88200);
+  // The whole files still render, every frame of them.
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("whole ") + c.name);
+    const std::string whole = dir.path(std::string("whole-") + c.name);
+    ASSERT_TRUE(writeAudio(whole, c.format, 44100, 2, tone));
+    const qvtest::RunResult r = runRenderer({whole, dir.path("out.wav")});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(qvtest::readAudio(dir.path("out.wav")).frames(), 88200);
+  }
 }
 
 // Under a file-size limit (ulimit -f) the write fails instead of the kernel's
