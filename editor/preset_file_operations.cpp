@@ -49,9 +49,19 @@ FileDialogRequest requestFor(Kind kind, const FileMemory& memory, void* owner) {
   return r;
 }
 
+// The file an operation works on: the name within the folder made current, or the
+// full path when the folder is too long for the remembered fields.
+struct ChosenFile {
+  std::string path;
+  bool longPath = false;  // a failure is reported: the dialog's path did not fit the fields
+};
+
 // Asks for a file, remembers its folder and name, and makes the folder current.
-// Answers the file name to open, or nothing when the operation stops silently.
-std::optional<std::string> chooseFile(Kind kind, PresetBarDisplay& bar, FileMemory& memory) {
+// Answers the file to open, or nothing when the operation stops silently. A folder
+// or name too long for the fields (260 characters) is not remembered and need not
+// become current: the file is then reached by its full path, and the operations
+// report what fails instead of stopping without a word.
+std::optional<ChosenFile> chooseFile(Kind kind, PresetBarDisplay& bar, FileMemory& memory) {
   const auto path = system::dialogs().chooseFile(requestFor(kind, memory, bar.dialogOwnerWindow()));
   if (!path) return std::nullopt;
   size_t split = path->size();
@@ -59,14 +69,23 @@ std::optional<std::string> chooseFile(Kind kind, PresetBarDisplay& bar, FileMemo
   const std::string folder = path->substr(0, split);
   const std::string name = path->substr(split);
   if (folder.empty() || name.empty()) return std::nullopt;
-  if (folder.size() > kMaxPathField || name.size() > kMaxPathField) return std::nullopt;  // would not fit: no change
+  if (folder.size() > kMaxPathField || name.size() > kMaxPathField) {
+    system::setCurrentDirectory(folder);  // where the system allows it, as for any other folder
+    return ChosenFile{*path, true};
+  }
   memory.fileFolder = folder;
   (kind == Kind::LoadBank || kind == Kind::SaveBank ? memory.bankFileName : memory.presetFileName) = name;
   if (!system::setCurrentDirectory(folder)) return std::nullopt;
-  return name;
+  return ChosenFile{name, false};
 }
 
 void showError(const char* text) { system::dialogs().showError(kMessageCaption, text); }
+
+// A file that cannot be read stops the load silently, unless its path was too long
+// for the fields: then it is the invalid-file message, not nothing.
+void unreadable(const ChosenFile& file) {
+  if (file.longPath) showError(kInvalidFileMessage);
+}
 
 // Header and length errors share their message; the tag errors have their own.
 void report(DecodeResult result) {
@@ -102,7 +121,7 @@ void loadBank(CPresetSystemEffect* effect, PresetBarDisplay& bar, FileMemory& me
   const auto file = chooseFile(Kind::LoadBank, bar, memory);
   if (!file) return;
   std::vector<uint8_t> bytes;
-  if (!system::readWholeFile(*file, bytes, kMaxFileBytes)) return;
+  if (!system::readWholeFile(file->path, bytes, kMaxFileBytes)) return unreadable(*file);
   std::vector<ProgramRecord> records;
   const DecodeResult result = decodeBank(bytes, records);
   if (result != DecodeResult::Ok) return report(result);
@@ -127,7 +146,7 @@ void saveBank(CPresetSystemEffect* effect, PresetBarDisplay& bar, FileMemory& me
   if (!file) return;
   std::vector<ProgramRecord> records;
   for (int k = 0; k < kBankPrograms; ++k) records.push_back(recordOf(effect->getPrograms()[k]));
-  if (!system::replaceFile(*file, encodeBank(records))) showError(kCouldNotSaveMessage);
+  if (!system::replaceFile(file->path, encodeBank(records))) showError(kCouldNotSaveMessage);
 }
 
 void loadPreset(CPresetSystemEffect* effect, PresetBarDisplay& bar, FileMemory& memory) {
@@ -136,7 +155,7 @@ void loadPreset(CPresetSystemEffect* effect, PresetBarDisplay& bar, FileMemory& 
   const auto file = chooseFile(Kind::LoadPreset, bar, memory);
   if (!file) return;
   std::vector<uint8_t> bytes;
-  if (!system::readWholeFile(*file, bytes, kMaxFileBytes)) return;
+  if (!system::readWholeFile(file->path, bytes, kMaxFileBytes)) return unreadable(*file);
   ProgramRecord record;
   const DecodeResult result = decodePreset(bytes, record);
   if (result != DecodeResult::Ok) return report(result);
@@ -154,7 +173,7 @@ void savePreset(CPresetSystemEffect* effect, PresetBarDisplay& bar, FileMemory& 
   const int k = effect->getCurrentProgram();
   const auto file = chooseFile(Kind::SavePreset, bar, memory);
   if (!file) return;
-  if (!system::replaceFile(*file, encodePreset(recordOf(effect->getPrograms()[k])))) showError(kCouldNotSaveMessage);
+  if (!system::replaceFile(file->path, encodePreset(recordOf(effect->getPrograms()[k])))) showError(kCouldNotSaveMessage);
 }
 
 }  // namespace qv::files

@@ -31,6 +31,8 @@ VeziVaze::VeziVaze(audioMasterCallback audioMaster, EditorFactory makeEditor) : 
   if (makeEditor) makeEditor(this);  // registers itself with setEditor
   suspend();
 
+  // Another process holding the settings costs one wait at most, then the defaults.
+  const qv::system::SettingsPatience patience;
   qv::system::SettingsStore& store = qv::system::settingsStore();
   vuReference = std::pow(10.0, qv::resolvePreference(store, qv::kVuReference) * 0.05);
   vuTimeConstant = qv::resolvePreference(store, qv::kVuTimeConstant);

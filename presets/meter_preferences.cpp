@@ -34,6 +34,7 @@ void writePreference(system::SettingsStore& store, const char* name, float value
 }
 
 float resolvePreference(system::SettingsStore& store, MeterPreferenceIndex which) {
+  const system::SettingsPatience patience;  // the read and the write of a missing value wait once
   const MeterPreference& p = kMeterPreferences[which];
   const float v = readPreference(store, p.name, kMissingPreference);
   if (v != kMissingPreference) return v;

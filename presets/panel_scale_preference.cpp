@@ -6,6 +6,7 @@
 namespace qv {
 
 int resolvePanelScale(system::SettingsStore& store) {
+  const system::SettingsPatience patience;  // the read and the repair of a damaged value wait once
   const float stored = readPreference(store, kPanelScaleName, kMissingPreference);
   if (stored == 0.0f) return 0;
   // Only the exact factors count (1.25 and 1.75 are exact in binary).

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -20,9 +21,7 @@ namespace {
 
 constexpr const char* kProductPath = "SOFTWARE\\Quarnsound\\QNVM01\\";
 constexpr size_t kMaxKeyFileBytes = 1 << 20;
-// How long one key waits for another process's lock before it gives up (the
-// effect's constructor reads several keys: a host's scan waits a few of these at most).
-constexpr auto kLockPatience = std::chrono::milliseconds(1000);
+// Pause between tries while another process holds a key's lock.
 constexpr auto kLockRetry = std::chrono::milliseconds(2);
 
 // Opens a file of the settings folder only if it is what it should be: a regular
@@ -40,17 +39,6 @@ int openRegular(const std::string& path, int flags, mode_t mode = 0) {
   const int status = ::fcntl(fd, F_GETFL);
   if (status != -1) ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
   return fd;
-}
-
-// flock with a bounded wait: false when another process holds the lock that long.
-bool lockWithin(int fd, int operation) {
-  const auto deadline = std::chrono::steady_clock::now() + kLockPatience;
-  for (;;) {
-    if (::flock(fd, operation | LOCK_NB) == 0) return true;
-    if (errno != EWOULDBLOCK && errno != EINTR) return false;
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(kLockRetry);
-  }
 }
 
 bool makeFolders(const std::string& folder) {
@@ -166,7 +154,42 @@ bool isPlainName(const std::string& s) {
 
 }  // namespace
 
-FileSettingsStore::FileSettingsStore(std::string f) : folder(std::move(f)) {}
+FileSettingsStore::FileSettingsStore(std::string f) : folder(std::move(f)) { setLockTiming({}); }
+
+void FileSettingsStore::setLockTiming(LockTiming t) {
+  if (!t.now) t.now = [] { return std::chrono::steady_clock::now(); };
+  if (!t.sleep) t.sleep = [](std::chrono::nanoseconds d) { std::this_thread::sleep_for(d); };
+  timing = std::move(t);
+}
+
+// flock with a bounded wait: false when another process holds the lock longer than
+// the patience left (this key's own, or what the thread's SettingsPatience scope has
+// left; the time waited is taken from that scope).
+bool FileSettingsStore::lockWithin(int fd, int operation) const {
+  if (::flock(fd, operation | LOCK_NB) == 0) return true;
+  if (errno != EWOULDBLOCK && errno != EINTR) return false;
+  SettingsPatience* scope = SettingsPatience::current();
+  if (scope && scope->remainingNanoseconds < 0) scope->remainingNanoseconds = timing.patience.count();
+  const std::chrono::nanoseconds allowed = scope ? std::chrono::nanoseconds(scope->remainingNanoseconds) : timing.patience;
+  const auto start = timing.now();
+  bool locked = false;
+  for (;;) {
+    const auto waited = timing.now() - start;
+    if (waited >= allowed) break;
+    timing.sleep(std::min<std::chrono::nanoseconds>(kLockRetry, allowed - waited));
+    if (::flock(fd, operation | LOCK_NB) == 0) {
+      locked = true;
+      break;
+    }
+    if (errno != EWOULDBLOCK && errno != EINTR) break;
+  }
+  if (scope) {
+    const auto waited = std::chrono::duration_cast<std::chrono::nanoseconds>(timing.now() - start);
+    // A timed-out wait spends the whole budget, whatever the clock says.
+    scope->remainingNanoseconds = locked ? std::max<long long>(0, (allowed - waited).count()) : 0;
+  }
+  return locked;
+}
 
 std::string FileSettingsStore::defaultFolder() {
   if (const char* dir = std::getenv("QUARN_SETTINGS_DIR"); dir && *dir) return dir;

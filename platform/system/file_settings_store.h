@@ -7,6 +7,8 @@
 // the other. A damaged or unreadable file reads as a missing key.
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <string>
 
 #include "platform/system/settings_store.h"
@@ -28,8 +30,21 @@ class FileSettingsStore : public SettingsStore {
   // path lies elsewhere or names anything but one plain subkey.
   std::string fileFor(const std::string& path) const;
 
+  // How long a key waits for a lock another process holds (1 s; all keys of one
+  // SettingsPatience scope together), and the clock and pause it waits with: the
+  // steady clock and a real sleep unless a test replaces them.
+  struct LockTiming {
+    std::chrono::nanoseconds patience = std::chrono::seconds(1);
+    std::function<std::chrono::steady_clock::time_point()> now;
+    std::function<void(std::chrono::nanoseconds)> sleep;
+  };
+  void setLockTiming(LockTiming timing);
+
  private:
+  bool lockWithin(int fd, int operation) const;
+
   std::string folder;
+  LockTiming timing;
 };
 
 }  // namespace qv::system

@@ -16,6 +16,25 @@
 
 namespace qv::system {
 
+#if defined(_WIN32)
+namespace {
+// A path for the wide file functions: paths beyond MAX_PATH in their \\?\ form,
+// which lifts the limit (absolute paths with a drive or a server only; others as they are).
+std::wstring widePath(const std::string& path) {
+  const int n = MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, nullptr, 0);
+  std::wstring wide(n > 0 ? size_t(n) : 1, L'\0');
+  if (n > 0) MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide.data(), n);
+  wide.resize(wcslen(wide.c_str()));
+  if (wide.size() < MAX_PATH - 12) return wide;  // 12: room for CreateDirectory's 8.3 name
+  for (wchar_t& c : wide)
+    if (c == L'/') c = L'\\';
+  if (wide.size() > 2 && wide[1] == L':' && wide[2] == L'\\') return L"\\\\?\\" + wide;
+  if (wide.size() > 2 && wide[0] == L'\\' && wide[1] == L'\\' && wide[2] != L'?') return L"\\\\?\\UNC\\" + wide.substr(2);
+  return wide;
+}
+}  // namespace
+#endif
+
 bool isPathSeparator(char c) {
 #if defined(_WIN32)
   return c == '\\' || c == '/';
@@ -52,7 +71,11 @@ bool setCurrentDirectory(const std::string& folder) {
 }
 
 bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes, size_t maxBytes) {
+#if defined(_WIN32)
+  std::FILE* f = _wfopen(widePath(path).c_str(), L"rb");
+#else
   std::FILE* f = std::fopen(path.c_str(), "rb");
+#endif
   if (!f) return false;
   bytes.clear();
   uint8_t chunk[4096];
@@ -77,15 +100,17 @@ bool replaceFile(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::random_device random;
   const std::string temporary = path + ".saving-" + std::to_string(random() & 0xFFFFFF);
 #if defined(_WIN32)
-  HANDLE h = CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const std::wstring wideTemporary = widePath(temporary), wideTarget = widePath(path);
+  HANDLE h = CreateFileW(wideTemporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return false;
   DWORD written = 0;
   bool ok = bytes.empty() || (WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
                               written == bytes.size());
   ok = FlushFileBuffers(h) && ok;
   ok = CloseHandle(h) && ok;
-  if (ok) ok = MoveFileExA(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-  if (!ok) DeleteFileA(temporary.c_str());
+  if (ok)
+    ok = MoveFileExW(wideTemporary.c_str(), wideTarget.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+  if (!ok) DeleteFileW(wideTemporary.c_str());
   return ok;
 #else
   const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);

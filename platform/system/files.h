@@ -16,6 +16,7 @@ bool setCurrentDirectory(const std::string& folder);
 // '/' separates too.
 bool isPathSeparator(char c);
 
+// Paths may be longer than Windows' MAX_PATH (absolute ones, there).
 // Reads a whole file opened for reading only. false when it cannot be opened or
 // read, or is larger than maxBytes.
 bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes, size_t maxBytes);

@@ -12,6 +12,7 @@ namespace qv::system {
 
 namespace {
 std::atomic<SettingsStore*> installed{nullptr};
+thread_local SettingsPatience* patience = nullptr;
 
 SettingsStore& platformStore() {
 #if defined(_WIN32)
@@ -28,6 +29,14 @@ SettingsStore& settingsStore() {
   SettingsStore* s = installed.load();
   return s ? *s : platformStore();
 }
+
+SettingsPatience::SettingsPatience() : outermost(patience == nullptr) {
+  if (outermost) patience = this;
+}
+SettingsPatience::~SettingsPatience() {
+  if (outermost) patience = nullptr;
+}
+SettingsPatience* SettingsPatience::current() { return patience; }
 
 ScopedSettingsStore::ScopedSettingsStore(SettingsStore& store) : previous(installed.exchange(&store)) {}
 

@@ -33,6 +33,29 @@ class SettingsStore {
   virtual std::unique_ptr<SettingsKey> openKey(const std::string& path) = 0;
 };
 
+// One instantiation's worth of settings calls (an effect's constructor reading its
+// preferences, a panel reading its size): while the outermost of these lives on a
+// thread, every wait of that thread's calls for a lock another process holds comes
+// out of one budget, the store's patience for a single key. Once that is spent the
+// calls go on without waiting: a key that cannot be locked is read as it is (or as
+// missing) and is not written, so the caller goes on with its defaults. Nested
+// scopes share the outermost one's budget. Stores without locks ignore it.
+class SettingsPatience {
+ public:
+  SettingsPatience();
+  ~SettingsPatience();
+  SettingsPatience(const SettingsPatience&) = delete;
+  SettingsPatience& operator=(const SettingsPatience&) = delete;
+
+  // The scope in force on this thread, or null.
+  static SettingsPatience* current();
+  // Waiting still allowed, in nanoseconds; negative: no budget taken yet (the store's own).
+  long long remainingNanoseconds = -1;
+
+ private:
+  bool outermost;
+};
+
 // The store of this platform, or the one a test installed with ScopedSettingsStore.
 SettingsStore& settingsStore();
 

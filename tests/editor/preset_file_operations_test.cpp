@@ -53,6 +53,15 @@ struct RecordingBar : PresetBarDisplay {
 
 namespace fs = std::filesystem;
 
+// A path the test's own file calls take beyond MAX_PATH (Windows needs the \\?\ form).
+fs::path longPathForTest(const fs::path& p) {
+#if defined(_WIN32)
+  return fs::path(L"\\\\?\\" + fs::absolute(p).wstring());
+#else
+  return p;
+#endif
+}
+
 // The same folder, however it is spelled (separators, trailing separator).
 bool sameFolder(std::string a, std::string b) {
   for (std::string* s : {&a, &b})
@@ -313,10 +322,7 @@ TEST_F(PresetFiles, FolderAndNamesAreRememberedAndTheFolderBecomesCurrent) {
   EXPECT_EQ(dialogs.requests[1].proposedName, "") << "each kind proposes its own last name";
 }
 
-TEST_F(PresetFiles, NamesThatDoNotFitAreRefusedWithNoChange) {
-  const std::string longName(300, 'x');
-  dialogs.answers.push_back(folder + longName);
-  saveBank(effect, bar, memory);
+TEST_F(PresetFiles, PathsWithoutAFolderOrANameStopWithNoChange) {
   dialogs.answers.push_back("no-folder.qnb");
   saveBank(effect, bar, memory);
   dialogs.answers.push_back(folder);  // a folder, no file name
@@ -325,6 +331,58 @@ TEST_F(PresetFiles, NamesThatDoNotFitAreRefusedWithNoChange) {
   EXPECT_EQ(memory.bankFileName, "");
   EXPECT_TRUE(sameFolder(qv::system::currentDirectory(), startDir));
   EXPECT_TRUE(dialogs.errors.empty());
+  // A file name no file system takes: not remembered, and the failed save says so.
+  dialogs.answers.push_back(folder + std::string(300, 'x'));
+  saveBank(effect, bar, memory);
+  EXPECT_EQ(memory.bankFileName, "");
+  EXPECT_EQ(memory.fileFolder, startDir);
+  EXPECT_EQ(errorTexts(), std::vector<std::string>{"Error #03: Could not save file!"});
+}
+
+// A folder longer than the remembered folder field (and than Windows' MAX_PATH):
+// the operations still read and write there; the memory keeps what it had, as the
+// path would not fit; what cannot be done there says so instead of doing nothing.
+TEST_F(PresetFiles, FoldersLongerThanTheFieldsStillWork) {
+  fs::path deep = fs::path(folder);
+  for (int i = 0; i < 5; ++i) deep /= std::string(60, char('a' + i));
+  const fs::path created = longPathForTest(deep);
+  std::error_code ec;
+  fs::create_directories(created, ec);
+  ASSERT_FALSE(ec) << ec.message();
+  const std::string longFolder = deep.string() + static_cast<char>(fs::path::preferred_separator);
+  ASSERT_GT(longFolder.size(), 300u);
+  struct Case {
+    const char* what;
+    void (*save)(CPresetSystemEffect*, PresetBarDisplay&, FileMemory&);
+    void (*load)(CPresetSystemEffect*, PresetBarDisplay&, FileMemory&);
+    const char* file;
+    size_t bytes;
+  };
+  const Case cases[] = {{"bank", saveBank, loadBank, "deep.qnb", 2381}, {"preset", savePreset, loadPreset, "deep.qnp", 77}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    effect->selectProgram(0);
+    effect->setProgramName(const_cast<char*>("Far Away"));
+    dialogs.answers.push_back(longFolder + c.file);
+    c.save(effect, bar, memory);
+    EXPECT_TRUE(dialogs.errors.empty()) << dialogs.errors.front().second;
+    EXPECT_EQ(fs::file_size(longPathForTest(deep / c.file), ec), c.bytes) << ec.message();
+    effect->setProgramName(const_cast<char*>("Changed"));
+    dialogs.answers.push_back(longFolder + c.file);
+    c.load(effect, bar, memory);
+    EXPECT_TRUE(dialogs.errors.empty()) << dialogs.errors.front().second;
+    EXPECT_EQ(name(0), "Far Away") << "not loaded";
+    EXPECT_EQ(memory.fileFolder, startDir);
+  }
+  // A save that fails there, and a load of something that is no file, are reported.
+  fs::create_directories(longPathForTest(deep / "blocked.qnb" / "inside"), ec);
+  dialogs.answers.push_back(longFolder + "blocked.qnb");
+  saveBank(effect, bar, memory);
+  dialogs.answers.push_back(longFolder + "blocked.qnb");
+  loadBank(effect, bar, memory);
+  EXPECT_EQ(errorTexts(), (std::vector<std::string>{"Error #03: Could not save file!", "Error #01: Invalid preset file!"}));
+  EXPECT_EQ(name(0), "Far Away");
+  fs::remove_all(longPathForTest(fs::path(folder) / std::string(60, 'a')), ec);
 }
 
 TEST_F(PresetFiles, AFailedSaveKeepsThePreviousFileAndSaysSo) {

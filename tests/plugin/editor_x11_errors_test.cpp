@@ -129,6 +129,44 @@ TEST(X11Errors, HostSequencesThatDestroyTheWindowsLeaveTheHostRunning) {
   }
 }
 
+// Another library in the host installs its own handler while a panel is open, saving
+// ours, and puts ours back after the host has closed the panel and unloaded the
+// module (a toolkit that restores what it found). The next X error goes to the
+// address it saved: it must still be our handler, and it hands the error on to the
+// host's.
+int otherLibraryHandler(Display*, XErrorEvent*) { return 0; }
+
+TEST(X11Errors, AHandlerSavedWhileAPanelWasOpenWorksAfterTheModuleIsUnloaded) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) _exit(2);
+    hostDisplay = display;
+    XSetErrorHandler(hostHandler);
+    const Window parent = XCreateSimpleWindow(display, DefaultRootWindow(display), 20, 20, 400, 309, 0, 0, 0);
+    XMapWindow(display, parent);
+    XSync(display, False);
+    auto* plugin = new TestHost;
+    if (!plugin->loadModule(QV_PLUGIN_PATH) || !plugin->instantiate()) _exit(2);
+    if (plugin->dispatch(effEditOpen, 0, 0, asParent(parent)) != 1) _exit(4);
+    plugin->dispatch(effEditIdle);
+    const XErrorHandler saved = XSetErrorHandler(otherLibraryHandler);
+    if (saved == &hostHandler) _exit(6);  // the panel installed no handler: nothing to test
+    plugin->dispatch(effEditClose);
+    delete plugin;  // effClose, then the module is unloaded
+    XSetErrorHandler(saved);
+    XMapWindow(display, 0x3fffff1);  // an X error on the host's connection
+    XSync(display, False);
+    _exit(hostErrors == 1 ? 0 : 7);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "the host died of signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "2: no display or module, 4: open failed, 6: no handler of the panel's, "
+                                       "7: the error did not reach the host's handler";
+}
+
 class X11ErrorHandlers : public testing::Test {
  protected:
   void SetUp() override {

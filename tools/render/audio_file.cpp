@@ -1,5 +1,6 @@
 #include "tools/render/audio_file.h"
 
+#include <fcntl.h>
 #include <sndfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -48,6 +49,56 @@ std::string lowerExtension(const std::string& path) {
   std::string ext = path.substr(dot + 1);
   for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return ext;
+}
+
+uint32_t littleEndian32(const unsigned char* p) {
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+uint32_t bigEndian32(const unsigned char* p) {
+  return uint32_t(p[3]) | uint32_t(p[2]) << 8 | uint32_t(p[1]) << 16 | uint32_t(p[0]) << 24;
+}
+
+uint64_t littleEndian64(const unsigned char* p) {
+  return uint64_t(littleEndian32(p)) | uint64_t(littleEndian32(p + 4)) << 32;
+}
+
+// WAV (RF64 too) and AIFF: whether the chunk of sound data runs past the end of the
+// file. The reader quietly shortens such a file to what is there (a copy that was
+// cut off). A WAV data size of 0 or 0xFFFFFFFF (without an RF64 size) is the "length
+// unknown" of a recording that was streamed, not a promise.
+bool soundDataCutShort(const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  bool cutShort = false;
+  unsigned char head[12] = {};
+  if (std::fseek(f, 0, SEEK_END) == 0) {
+    const long long size = ftello(f);
+    const bool read = std::fseek(f, 0, SEEK_SET) == 0 && std::fread(head, 1, 12, f) == 12;
+    const bool rf64 = read && std::memcmp(head, "RF64", 4) == 0 && std::memcmp(head + 8, "WAVE", 4) == 0;
+    const bool riff = rf64 || (read && std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "WAVE", 4) == 0);
+    const bool aiff = read && !riff && std::memcmp(head, "FORM", 4) == 0 &&
+                      (std::memcmp(head + 8, "AIFF", 4) == 0 || std::memcmp(head + 8, "AIFC", 4) == 0);
+    long long at = 12;
+    long long rf64DataSize = -1;  // from the ds64 chunk
+    unsigned char chunk[8];
+    unsigned char sizes[16];  // of the ds64 chunk: the RIFF size, then the data size
+    while ((riff || aiff) && at + 8 <= size && fseeko(f, at, SEEK_SET) == 0 && std::fread(chunk, 1, 8, f) == 8) {
+      long long length = riff ? littleEndian32(chunk + 4) : bigEndian32(chunk + 4);
+      if (rf64 && std::memcmp(chunk, "ds64", 4) == 0 && length >= 16 && std::fread(sizes, 1, 16, f) == 16)
+        rf64DataSize = static_cast<long long>(littleEndian64(sizes + 8) & 0x7FFFFFFFFFFFFFFFull);
+      if (std::memcmp(chunk, riff ? "data" : "SSND", 4) == 0) {
+        if (rf64 && length == 0xFFFFFFFFll && rf64DataSize >= 0)
+          length = rf64DataSize;
+        else if (riff && (length == 0 || length == 0xFFFFFFFFll))
+          break;
+        cutShort = at + 8 + length > size;
+        break;
+      }
+      at += 8 + length + (length & 1);
+    }
+  }
+  std::fclose(f);
+  return cutShort;
 }
 
 }  // namespace
@@ -106,15 +157,40 @@ bool AudioReader::open(const std::string& path, std::string& error) {
     file = nullptr;
     return false;
   }
+  if (soundDataCutShort(path)) {
+    error = "cannot read '" + path + "': the file is cut short (its header promises more audio than it holds)";
+    sf_close(file);
+    file = nullptr;
+    return false;
+  }
   info.sampleRate = sf.samplerate;
   info.channels = sf.channels;
   info.format = sf.format;
   info.frames = sf.frames;
+  name = path;
   return true;
 }
 
 int64_t AudioReader::read(double* interleaved, int64_t frames) {
-  return file ? sf_readf_double(file, interleaved, frames) : 0;
+  const int64_t n = file ? sf_readf_double(file, interleaved, frames) : 0;
+  if (n > 0) framesRead += n;
+  return n;
+}
+
+bool AudioReader::readToTheEnd(std::string& error) const {
+  if (!file) return false;
+  if (sf_error(file) != SF_ERR_NO_ERROR) {
+    error = "cannot read '" + name + "': the file is damaged after " + std::to_string(framesRead) + " of its " +
+            std::to_string(info.frames) + " frames (" + sf_strerror(file) + ")";
+    return false;
+  }
+  // A decoder that stops early without an error (FLAC's total is in its header).
+  if (info.frames != SF_COUNT_MAX && framesRead < info.frames) {
+    error = "cannot read '" + name + "': the file ends after " + std::to_string(framesRead) + " of its " +
+            std::to_string(info.frames) + " frames";
+    return false;
+  }
+  return true;
 }
 
 // ---- writing ------------------------------------------------------------------
@@ -157,6 +233,7 @@ bool AudioWriter::chooseFormat(const std::string& path, const AudioFormat& input
 
 AudioWriter::~AudioWriter() {
   if (file) sf_close(file);
+  if (descriptor >= 0) ::close(descriptor);
   if (!temporaryPath.empty()) std::remove(temporaryPath.c_str());
 }
 
@@ -169,11 +246,22 @@ bool AudioWriter::open(const std::string& path, int format, int sampleRate, int 
   sf.samplerate = sampleRate;
   sf.channels = channels;
   sf.format = format;
-  file = sf_open((target.replaced ? temporaryPath : path).c_str(), SFM_WRITE, &sf);
+  if (target.replaced) {
+    // Created here and only here: whatever sits at that name already (a link planted
+    // by someone who guessed the process id) is left alone and refused.
+    descriptor = ::open(temporaryPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (descriptor < 0) {
+      error = "cannot write '" + path + "': cannot create '" + temporaryPath + "': " + std::strerror(errno);
+      temporaryPath.clear();  // not ours
+      return false;
+    }
+    file = sf_open_fd(descriptor, SFM_WRITE, &sf, SF_FALSE);
+  } else {
+    file = sf_open(path.c_str(), SFM_WRITE, &sf);
+  }
   if (!file) {
     error = "cannot write '" + path + "': " + sf_strerror(nullptr);
-    temporaryPath.clear();  // nothing was created
-    return false;
+    return false;  // the destructor removes what was created
   }
   pcm = !isFloatSubtype(format & SF_FORMAT_SUBMASK);
   channelCount = channels;
@@ -199,6 +287,17 @@ bool AudioWriter::finish(std::string& error) {
   if (closed != 0) {
     error = "cannot write '" + finalPath + "': " + sf_error_number(closed);
     return false;
+  }
+  if (descriptor >= 0) {
+    // The samples reach the disk before the file takes the output's name.
+    const bool synced = ::fsync(descriptor) == 0;
+    const int why = errno;
+    const bool released = ::close(descriptor) == 0;
+    descriptor = -1;
+    if (!synced || !released) {
+      error = "cannot write '" + finalPath + "': " + std::strerror(synced ? errno : why);
+      return false;
+    }
   }
   if (temporaryPath.empty()) return true;
   if (std::rename(temporaryPath.c_str(), finalPath.c_str()) != 0) {

@@ -27,15 +27,21 @@ class AudioReader {
   AudioReader& operator=(const AudioReader&) = delete;
 
   // Opens a WAV, AIFF or FLAC file. False with a reason for a missing or
-  // unreadable file and for any other container.
+  // unreadable file, for any other container, and for a WAV or AIFF file whose
+  // header promises more audio than the file holds.
   bool open(const std::string& path, std::string& error);
   const AudioFormat& format() const { return info; }
-  // Up to `frames` frames; answers how many were read (0 at the end).
+  // Up to `frames` frames; answers how many were read (0 at the end, or at an error).
   int64_t read(double* interleaved, int64_t frames);
+  // After read() answered 0: false with a reason when the decoder failed or the file
+  // ended before the frames its header promised.
+  bool readToTheEnd(std::string& error) const;
 
  private:
   sf_private_tag* file = nullptr;
   AudioFormat info;
+  std::string name;
+  int64_t framesRead = 0;
 };
 
 class AudioWriter {
@@ -51,8 +57,9 @@ class AudioWriter {
   static bool chooseFormat(const std::string& path, const AudioFormat& input, int bits, int& format,
                            std::string& error);
 
-  // Writes to a temporary file beside `path`; finish() moves it into place, so
-  // an existing file is replaced only by a complete one.
+  // Writes to a temporary file beside `path`, created exclusively (never through a
+  // link); finish() moves it into place, so an existing file is replaced only by a
+  // complete one.
   bool open(const std::string& path, int format, int sampleRate, int channels, std::string& error);
   bool write(const double* interleaved, int64_t frames);
   bool finish(std::string& error);
@@ -62,6 +69,7 @@ class AudioWriter {
 
  private:
   sf_private_tag* file = nullptr;
+  int descriptor = -1;  // of the temporary file, closed after libsndfile is done with it
   std::string finalPath;
   std::string temporaryPath;
   bool pcm = false;

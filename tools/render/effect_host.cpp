@@ -122,6 +122,10 @@ bool EffectHost::screenshot(const std::string& path, long& width, long& height, 
     error = "the panel did not open";
     return false;
   }
+  // As a host idles a freshly opened panel: the first idle sets the needle from the
+  // effect's reading (at rest, nothing has been processed) and the next one draws it
+  // there; the needle's value at creation stands at the far end until then.
+  dispatch(effEditIdle);
   dispatch(effEditIdle);
   const PixelSurface& surface = editor->getFrame()->getSurface();
   width = surface.getWidth();

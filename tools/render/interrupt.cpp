@@ -15,6 +15,8 @@ void catchInterrupts() {
   std::signal(SIGHUP, onSignal);  // the terminal closed
 }
 
+void ignoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
+
 bool interrupted() { return stopRequested != 0; }
 
 }  // namespace qvrender

@@ -6,5 +6,8 @@ namespace qvrender {
 
 void catchInterrupts();
 bool interrupted();
+// A file-size limit (ulimit -f) makes the failing write answer an error (EFBIG)
+// instead of the kernel's SIGXFSZ ending the program with its output half written.
+void ignoreFileSizeSignal();
 
 }  // namespace qvrender

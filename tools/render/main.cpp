@@ -2,11 +2,13 @@
 #include <iostream>
 
 #include "tools/render/exit_codes.h"
+#include "tools/render/interrupt.h"
 #include "tools/render/options.h"
 #include "tools/render/render_session.h"
 
 int main(int argc, char** argv) {
   using namespace qvrender;
+  ignoreFileSizeSignal();
   Options options;
   std::string error;
   if (!parseOptions(argc, argv, options, error)) {

@@ -22,6 +22,7 @@
 #include "tools/render/program_files.h"
 #include "tools/render/progress_bar.h"
 #include "tools/render/render_stats.h"
+#include "tools/render/terminal_text.h"
 
 namespace qvrender {
 
@@ -70,11 +71,11 @@ struct RenderTotals {
   int64_t frames = 0;
 };
 
-enum class LoopEnd { Done, WriteFailed, Interrupted };
+enum class LoopEnd { Done, ReadFailed, WriteFailed, Interrupted };
 
 template <typename Sample>
 LoopEnd renderLoop(EffectHost& host, AudioReader& reader, AudioWriter& writer, int block, RenderTotals& totals,
-                RenderTrace& trace) {
+                RenderTrace& trace, std::string& error) {
   const AudioFormat& format = reader.format();
   const int channels = format.channels;
   ChannelBuffers<Sample> buffers(block);
@@ -114,6 +115,7 @@ LoopEnd renderLoop(EffectHost& host, AudioReader& reader, AudioWriter& writer, i
     progress.update(totals.frames);
   }
   progress.finish();
+  if (!reader.readToTheEnd(error)) return LoopEnd::ReadFailed;
   trace.finish();
   return LoopEnd::Done;
 }
@@ -217,10 +219,11 @@ int renderFile(const Options& options, std::ostream& out, std::ostream& err) {
   RenderTrace trace(format.sampleRate, std::max(1, format.sampleRate / 200));  // 5 ms points
   const auto wall0 = std::chrono::steady_clock::now();
   catchInterrupts();
-  const LoopEnd end = options.useDouble ? renderLoop<double>(host, reader, writer, options.block, totals, trace)
-                                        : renderLoop<float>(host, reader, writer, options.block, totals, trace);
+  const LoopEnd end = options.useDouble ? renderLoop<double>(host, reader, writer, options.block, totals, trace, error)
+                                        : renderLoop<float>(host, reader, writer, options.block, totals, trace, error);
   host.stop();
   if (end == LoopEnd::Interrupted) return fail("interrupted; no output written", kExitInterrupted);
+  if (end == LoopEnd::ReadFailed) return fail(error + "; no output written", kExitInput);
   if (end == LoopEnd::WriteFailed)
     return fail("cannot write '" + options.output + "': the disk refused the samples", kExitOutput);
   const double duration = static_cast<double>(totals.frames) / format.sampleRate;
@@ -236,7 +239,7 @@ int renderFile(const Options& options, std::ostream& out, std::ostream& err) {
   out << options.input << " -> " << options.output << "\n";
   out << "  format          " << format.sampleRate << " Hz " << channelsText << ", " << describeFormat(format.format)
       << " -> " << describeFormat(outputFormat) << ", " << fixed(duration, 2) << " s\n";
-  out << "  program         \"" << host.text(effGetProgramName) << "\": " << soundSettings(host) << "\n";
+  out << "  program         \"" << printable(host.text(effGetProgramName)) << "\": " << soundSettings(host) << "\n";
   out << "  processing      " << (options.useDouble ? "64-bit (processDoubleReplacing)" : "32-bit (processReplacing)")
       << ", blocks of " << options.block << " frames\n";
   out << "  input           " << describeLevels(totals.input) << "\n";
@@ -279,7 +282,7 @@ int renderScreenshot(const Options& options, std::ostream& out, std::ostream& er
     err << "velmoor-render: " << error << "\n";
     return error.find("cannot write") != std::string::npos ? kExitOutput : kExitEffect;
   }
-  out << "panel " << width << " x " << height << ", program \"" << host.text(effGetProgramName)
+  out << "panel " << width << " x " << height << ", program \"" << printable(host.text(effGetProgramName))
       << "\": " << soundSettings(host) << " -> " << options.screenshot << "\n";
   return kExitOk;
 }

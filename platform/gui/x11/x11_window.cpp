@@ -12,7 +12,9 @@
 // errors of our own connections (a parent the host gave us that does not exist, or
 // that the host destroyed before closing the panel) and hands every other error to
 // the handler that was installed before, which is put back when the last panel
-// closes.
+// closes. Another library may have saved a pointer to ours meanwhile and put it back
+// later, after the host has unloaded this module: so the first panel that installs
+// the handler keeps the module loaded for the rest of the process.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -25,6 +27,8 @@
 #include "platform/gui/pixel_surface.h"
 #include "platform/gui/platform_window.h"
 #include "platform/gui/screen_scale.h"
+
+#include <dlfcn.h>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -71,7 +75,10 @@ class OwnConnections {
   // GUI thread, right after XOpenDisplay: the first connection installs our handler.
   static void add(ConnectionErrors* connection) {
     std::lock_guard<std::mutex> lock(mutex());
-    if (list().empty()) previous() = XSetErrorHandler(&OwnConnections::onError);
+    if (list().empty()) {
+      keepModuleLoaded();
+      previous() = XSetErrorHandler(&OwnConnections::onError);
+    }
     list().push_back(connection);
   }
   // GUI thread, right after XCloseDisplay: the last one puts the previous handler back
@@ -83,7 +90,8 @@ class OwnConnections {
     if (!l.empty()) return;
     const XErrorHandler replaced = XSetErrorHandler(previous());
     if (replaced != &OwnConnections::onError) XSetErrorHandler(replaced);
-    previous() = nullptr;
+    // previous() stays: a saved pointer to our handler that comes back later still
+    // hands the errors on to it.
   }
   // The connection's own thread.
   static void watchWindow(ConnectionErrors* c, Window window) {
@@ -119,6 +127,19 @@ class OwnConnections {
       forward = previous();
     }
     return forward ? forward(display, error) : 0;
+  }
+
+  // The module that holds onError (a plug-in; for a program, nothing happens) is
+  // opened once more with RTLD_NODELETE: the host's dlclose then leaves its code mapped. Once per
+  // process; the handle is never closed.
+  static void keepModuleLoaded() {
+    static bool pinned = false;
+    if (pinned) return;
+    pinned = true;
+    Dl_info info{};
+    if (!dladdr(reinterpret_cast<void*>(&OwnConnections::onError), &info) || !info.dli_fname) return;
+    // Already loaded, so this only marks it (and counts one more reference).
+    dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
   }
 
   static std::mutex& mutex() {

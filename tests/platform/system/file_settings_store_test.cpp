@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -16,6 +17,12 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "platform/system/settings_store.h"
+#include "plugin/vezi_vaze.h"
+#include "presets/meter_preferences.h"
+#include "presets/panel_scale_preference.h"
+#include "tests/support/vst_host.h"
 
 namespace {
 
@@ -258,6 +265,117 @@ TEST_F(FileStore, ALockHeldForeverCostsABoundedWait) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
   close(holder);
   EXPECT_NE(store.createKey(kMemoA), nullptr) << "let go: the store writes again";
+}
+
+// Another process holding a key's lock until the object goes (flock locks of another
+// process, as a second host or instance has them).
+class LockHolder {
+ public:
+  explicit LockHolder(const std::string& lockFile) {
+    int ready[2];
+    if (pipe(ready) != 0 || pipe(release) != 0) return;
+    pid = fork();
+    if (pid == 0) {
+      close(ready[0]);
+      close(release[1]);  // the parent's end: its closing is the signal to let go
+      const int fd = open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+      const char ok = (fd >= 0 && flock(fd, LOCK_EX) == 0) ? 1 : 0;
+      if (write(ready[1], &ok, 1) != 1) _exit(1);
+      char byte;
+      while (read(release[0], &byte, 1) > 0) {
+      }
+      _exit(0);
+    }
+    close(ready[1]);
+    close(release[0]);
+    char ok = 0;
+    held = pid > 0 && read(ready[0], &ok, 1) == 1 && ok == 1;
+    close(ready[0]);
+  }
+  ~LockHolder() {
+    close(release[1]);
+    if (pid > 0) waitpid(pid, nullptr, 0);
+  }
+  bool held = false;
+
+ private:
+  pid_t pid = -1;
+  int release[2] = {-1, -1};
+};
+
+// The store's clock, replaced: a pause moves it on at once and is added up.
+struct FakeClock {
+  std::chrono::steady_clock::time_point now{};
+  std::chrono::nanoseconds waited{0};
+  FileSettingsStore::LockTiming timing() {
+    FileSettingsStore::LockTiming t;
+    t.now = [this] { return now; };
+    t.sleep = [this](std::chrono::nanoseconds d) {
+      now += d;
+      waited += d;
+    };
+    return t;
+  }
+};
+
+const std::string kPreferences = "SOFTWARE\\Quarnsound\\QNVM01\\Preferences";
+
+// Each instantiation (the effect's constructor reading its four meter preferences,
+// a missing one written back; a panel reading its size) waits for a held lock once,
+// a second at most in all, and goes on with the defaults.
+TEST_F(FileStore, ALockedKeyCostsEachInstantiationOneWaitAtMost) {
+  struct Case {
+    const char* what;
+    bool keysStored;  // the preferences exist (only reads then) or are missing (reads and writes)
+    std::function<void()> instantiate;
+  };
+  qvtest::TestHost host;
+  const auto effect = [&] {
+    host.beginDirect();
+    VeziVaze* fx = new VeziVaze(qvtest::TestHost::callback());
+    host.endDirect(fx->getAeffect());
+    host.closeEffect();
+  };
+  const Case cases[] = {
+      {"effect, preferences missing", false, effect},
+      {"effect, preferences stored", true, effect},
+      {"panel size", false, [] { EXPECT_EQ(qv::resolvePanelScale(qv::system::settingsStore()), 0); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::system(("rm -rf '" + folder + "'").c_str());
+    FileSettingsStore store(folder);
+    FakeClock clock;
+    store.setLockTiming(clock.timing());
+    const qv::system::ScopedSettingsStore scoped(store);
+    if (c.keysStored)
+      for (int k = 0; k < qv::kNumMeterPreferences; ++k)
+        qv::writePreference(store, qv::kMeterPreferences[k].name, 0.25f);
+    {
+      std::system(("mkdir -p '" + folder + "'").c_str());
+      LockHolder holder(store.fileFor(kPreferences) + ".lock");
+      ASSERT_TRUE(holder.held);
+      for (int instance = 1; instance <= 2; ++instance) {
+        SCOPED_TRACE(instance);
+        const auto before = clock.waited;
+        c.instantiate();
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(clock.waited - before).count();
+        EXPECT_GT(ms, 0) << "the lock was not in the way";
+        EXPECT_LE(ms, 1000) << "waited more than once";
+      }
+      // Nothing was written under another's lock; stored values were still read.
+      EXPECT_EQ(store.openKey(kPreferences) != nullptr, c.keysStored);
+      if (c.keysStored) {
+        const qv::system::SettingsPatience patience;
+        EXPECT_EQ(qv::readPreference(store, qv::kMeterPreferences[qv::kPpmHold].name, -1.0f), 0.25f);
+      }
+    }
+    // Let go: the missing values are written by the next instantiation, without a wait.
+    clock.waited = std::chrono::nanoseconds(0);
+    c.instantiate();
+    EXPECT_EQ(clock.waited, std::chrono::nanoseconds(0));
+    EXPECT_NE(store.openKey(kPreferences), nullptr);
+  }
 }
 
 TEST(FileStoreFolder, EnvironmentOrder) {

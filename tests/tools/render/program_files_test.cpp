@@ -86,6 +86,38 @@ TEST_F(ProgramFiles, PresetFileLoadsIntoTheSelectedProgram) {
   EXPECT_NE(summary.find("Output 0.00"), std::string::npos) << summary;
 }
 
+// Program names come from files anyone may send: their control characters (escape
+// sequences that set a terminal's title or colours) are not passed to the terminal.
+TEST_F(ProgramFiles, NamesFromFilesReachTheTerminalWithoutControlCharacters) {
+  const std::string hostile = "\x1b]0;owned\x07Red\x1b[31mX\x9b" "2J\x7f\n";  // 23 characters
+  ASSERT_LE(hostile.size(), 24u);
+  std::vector<ProgramRecord> bank(qv::files::kBankPrograms);
+  bank[0] = customProgram(hostile);
+  writeBytes(dir.path("hostile.qnb"), qv::files::encodeBank(bank));
+  writeBytes(dir.path("hostile.qnp"), qv::files::encodePreset(customProgram(hostile)));
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+  };
+  const Case cases[] = {
+      {"bank", {"--bank", dir.path("hostile.qnb"), input, dir.path("a.wav")}},
+      {"preset file", {"--preset-file", dir.path("hostile.qnp"), input, dir.path("b.wav")}},
+      {"screenshot", {"--preset-file", dir.path("hostile.qnp"), "--screenshot", dir.path("shot.png")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const qvtest::RunResult r = qvtest::runRenderer(c.args);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    for (const char ch : r.out) {
+      const auto byte = static_cast<unsigned char>(ch);
+      EXPECT_FALSE((byte < 0x20 && byte != '\n') || (byte >= 0x7f && byte <= 0x9f))
+          << "control character " << int(byte) << " in: " << r.out;
+    }
+    // The printable rest of the name is still there, each control character shown as one '?'.
+    EXPECT_NE(r.out.find("\"?]0;owned?Red?[31mX?2J??\""), std::string::npos) << r.out;
+  }
+}
+
 struct FileError {
   const char* what;
   std::vector<std::string> args;  // "@x" names a file in the scratch folder

@@ -50,7 +50,10 @@ bool exists(const std::string& path) {
   return stat(path.c_str(), &st) == 0;
 }
 
-RunResult runRenderer(const std::vector<std::string>& args, const std::vector<std::string>& environment) {
+namespace {
+
+RunResult run(const std::vector<std::string>& args, const std::vector<std::string>& environment,
+              const std::function<void()>& prepare) {
   ScratchDir capture;
   const std::string outPath = capture.path("stdout"), errPath = capture.path("stderr");
   RunResult result;
@@ -61,6 +64,7 @@ RunResult runRenderer(const std::vector<std::string>& args, const std::vector<st
     dup2(out, STDOUT_FILENO);
     dup2(err, STDERR_FILENO);
     for (const std::string& e : environment) putenv(const_cast<char*>(e.c_str()));
+    if (prepare) prepare();
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(QV_RENDERER_PATH));
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -73,6 +77,16 @@ RunResult runRenderer(const std::vector<std::string>& args, const std::vector<st
   result.out = readText(outPath);
   result.err = readText(errPath);
   return result;
+}
+
+}  // namespace
+
+RunResult runRenderer(const std::vector<std::string>& args, const std::vector<std::string>& environment) {
+  return run(args, environment, {});
+}
+
+RunResult runRendererPrepared(const std::vector<std::string>& args, const std::function<void()>& prepare) {
+  return run(args, {}, prepare);
 }
 
 ScratchDir::ScratchDir() {

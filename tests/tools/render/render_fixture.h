@@ -2,6 +2,7 @@
 // read with libsndfile, and velmoor-render run as a separate process.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,9 @@ struct RunResult {
 };
 // Runs the built renderer with these arguments, and these NAME=VALUE pairs added to its environment.
 RunResult runRenderer(const std::vector<std::string>& args, const std::vector<std::string>& environment = {});
+// The same, with `prepare` run in the renderer's process just before it starts (same
+// process id): to plant files that name it, or to set limits on it.
+RunResult runRendererPrepared(const std::vector<std::string>& args, const std::function<void()>& prepare);
 
 // A fresh folder, removed with everything in it when the object goes.
 class ScratchDir {

@@ -1,10 +1,12 @@
 // What velmoor-render writes when writing goes wrong: a full device for each of
 // its three outputs, output folders that are missing, a render stopped by a
-// signal; and what its summary says of input that holds no numbers.
+// signal, a file-size limit, a link planted where the unfinished output goes; input
+// that is cut short; and what its summary says of input that holds no numbers.
 #include <gtest/gtest.h>
 #include <sndfile.h>
 #include <dirent.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -156,6 +158,117 @@ TEST_F(RendererOutputs, ASignalStopsTheRenderAndRemovesItsUnfinishedOutput) {
     EXPECT_EQ(WEXITSTATUS(status), 130);
     EXPECT_TRUE(entries(dir.root(), partial).empty()) << "left behind: " << name;
     EXPECT_FALSE(qvtest::exists(output));
+  }
+}
+
+// A file whose header promises more audio than the file holds (a copy that was
+// cut off) is an input problem: nothing is written, not even the part that is there.
+TEST_F(RendererOutputs, InputCutShortIsRefused) {
+  struct Case {
+    const char* name;
+    int format;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"cut.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, "the file is cut short"},
+      {"cut.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_24, "the file is cut short"},
+      {"cut-rf64.wav", SF_FORMAT_RF64 | SF_FORMAT_PCM_16, "the file is cut short"},
+      {"cut.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, "cannot read"},
+  };
+  std::vector<double> tone(2 * 88200);  // 2 s of stereo
+  for (size_t i = 0; i < tone.size(); ++i) tone[i] = 0.4 * std::sin(0.01 * double(i / 2)) + 0.1 * std::sin(0.37 * double(i));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string in = dir.path(c.name);
+    ASSERT_TRUE(writeAudio(in, c.format, 44100, 2, tone));
+    struct stat st;
+    ASSERT_EQ(stat(in.c_str(), &st), 0);
+    ASSERT_EQ(truncate(in.c_str(), st.st_size / 2), 0);
+    for (const char* output : {"out.wav", "out.flac"}) {
+      const qvtest::RunResult r = runRenderer({in, dir.path(output)});
+      EXPECT_EQ(r.exitCode, 3) << r.err;
+      EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+      EXPECT_NE(r.err.find(c.name), std::string::npos) << r.err;
+      EXPECT_TRUE(r.out.empty()) << r.out;
+      EXPECT_FALSE(qvtest::exists(dir.path(output)));
+      EXPECT_TRUE(entries(dir.root(), "out.").empty());
+    }
+  }
+  // The whole files still render, every frame of them.
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("whole ") + c.name);
+    const std::string whole = dir.path(std::string("whole-") + c.name);
+    ASSERT_TRUE(writeAudio(whole, c.format, 44100, 2, tone));
+    const qvtest::RunResult r = runRenderer({whole, dir.path("out.wav")});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(qvtest::readAudio(dir.path("out.wav")).frames(), 88200);
+  }
+}
+
+// Under a file-size limit (ulimit -f) the write fails instead of the kernel's
+// signal ending the renderer: exit code 4 and the unfinished output removed.
+TEST_F(RendererOutputs, AFileSizeLimitIsAnOutputProblem) {
+  const auto limited = [] {
+    const rlimit limit{64 * 1024, 64 * 1024};  // a fifth of the rendered audio
+    setrlimit(RLIMIT_FSIZE, &limit);
+    signal(SIGXFSZ, SIG_DFL);  // as a shell leaves it
+  };
+  // Noise, which FLAC cannot pack below the limit either.
+  const std::string noise = dir.path("noise.wav");
+  std::vector<double> samples(2 * 44100);
+  uint32_t x = 7;
+  for (double& s : samples) s = ((x = x * 1664525u + 1013904223u) >> 8) / double(1 << 24) - 0.5;
+  ASSERT_TRUE(writeAudio(noise, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 44100, 2, samples));
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+  };
+  const Case cases[] = {
+      {"wav", {noise, dir.path("out.wav")}},
+      {"flac", {noise, dir.path("out.flac")}},
+      {"screenshot", {"--screenshot", dir.path("shot.png")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const qvtest::RunResult r = qvtest::runRendererPrepared(c.args, limited);
+    EXPECT_EQ(r.exitCode, 4) << "killed by the limit's signal shows as -1; stderr: " << r.err;
+    EXPECT_NE(r.err.find("cannot write"), std::string::npos) << r.err;
+    for (const char* prefix : {"out.", "shot."})
+      EXPECT_TRUE(entries(dir.root(), prefix).empty()) << "left behind: " << entries(dir.root(), prefix).front();
+  }
+}
+
+// A link planted at the name of the unfinished output (it carries the renderer's
+// process id, which others can guess) must not receive the audio.
+TEST_F(RendererOutputs, ALinkAtTheUnfinishedOutputIsNotFollowed) {
+  const std::string victim = dir.path("victim.txt"), output = dir.path("out.wav");
+  std::FILE* f = std::fopen(victim.c_str(), "w");
+  ASSERT_TRUE(f);
+  std::fputs("keep me\n", f);
+  std::fclose(f);
+  struct Case {
+    const char* what;
+    std::string target;  // of the planted link
+  };
+  const Case cases[] = {{"to a file", victim}, {"to a missing file", dir.path("created.wav")}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const qvtest::RunResult r = qvtest::runRendererPrepared({input, output}, [&] {
+      const std::string partial = output + ".partial-" + std::to_string(getpid());
+      if (symlink(c.target.c_str(), partial.c_str()) != 0) _exit(120);
+    });
+    EXPECT_EQ(r.exitCode, 4) << r.err;
+    EXPECT_NE(r.err.find("cannot write"), std::string::npos) << r.err;
+    EXPECT_EQ(qvtest::readText(victim), "keep me\n");
+    EXPECT_FALSE(qvtest::exists(dir.path("created.wav")));
+    EXPECT_FALSE(qvtest::exists(output));
+    // The planted link is not ours to remove; the test clears it for the next case.
+    for (const std::string& name : entries(dir.root(), "out.wav.partial-")) {
+      struct stat st;
+      ASSERT_EQ(lstat(dir.path(name).c_str(), &st), 0);
+      EXPECT_TRUE(S_ISLNK(st.st_mode));
+      unlink(dir.path(name).c_str());
+    }
   }
 }
 

@@ -133,6 +133,26 @@ TEST_F(Screenshot, ShowsTheChosenSettings) {
   EXPECT_GT(fieldDiffers, 20) << "the name field shows the same text for two programs";
 }
 
+// As a host shows a freshly opened panel: nothing has been processed, so the needle
+// rests at the left of its face, whatever the program.
+TEST_F(Screenshot, ShowsTheNeedleAtRest) {
+  CBitmap* face = new CBitmap(qv::resources::kMeterFace);
+  ASSERT_TRUE(face->isLoaded());
+  for (const char* preset : {"0", "9"}) {
+    SCOPED_TRACE(preset);
+    const Image image = shoot({"--preset", preset});
+    ASSERT_EQ(image.width, 400);
+    // The needle at rest crosses the face's left part; at full scale it crosses the right part.
+    long left = 0, right = 0;
+    for (long v = 0; v < face->getHeight(); ++v)
+      for (long h = 0; h < face->getWidth(); ++h)
+        if (image.at(150 + h, 66 + v) != face->getSurface().pixel(h, v)) ++(h < 45 ? left : right);
+    EXPECT_GT(left, 10) << "no needle on the left";
+    EXPECT_EQ(right, 0) << "the needle stands away from its rest";
+  }
+  face->forget();
+}
+
 TEST_F(Screenshot, ErrorsHaveTheirExitCodes) {
   struct Case {
     const char* what;
