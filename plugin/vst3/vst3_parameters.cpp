@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/clamp01.h"
 #include "engine/parameters.h"
 #include "presets/factory_presets.h"
 
@@ -18,8 +19,6 @@ const PublishedParameter kPublished[kNumPublished] = {
 };
 
 namespace {
-
-double clamp01(double v) { return std::isnan(v) ? 0.0 : v < 0.0 ? 0.0 : v > 1.0 ? 1.0 : v; }
 
 const ParameterInfo& rowOf(const PublishedParameter& p) { return kParameterTable[p.id]; }
 

@@ -2,8 +2,7 @@
 
 #include <cstring>
 
-#include "platform/gui/aeffguieditor.h"
-#include "plugin/vezi_vaze.h"
+#include "plugin/effect_core.h"
 #include "plugin/vst3/vst3_effect.h"
 
 #if defined(_WIN32)
@@ -95,13 +94,12 @@ tresult QV3_CALL Vst3View::removed() {
 
 tresult QV3_CALL Vst3View::getSize(ViewRect* size) {
   if (!size || !owner) return kInvalidArgument;
-  ERect* rect = nullptr;
-  owner->getEffect()->dispatcher(effEditGetRect, 0, 0, &rect, 0.0f);
-  if (!rect) return kResultFalse;
+  int width = 0, height = 0;
+  if (!owner->getEffect().panel().preferredSize(width, height)) return kResultFalse;
   size->left = 0;
   size->top = 0;
-  size->right = rect->right - rect->left;
-  size->bottom = rect->bottom - rect->top;
+  size->right = width;
+  size->bottom = height;
   return kResultOk;
 }
 
@@ -122,12 +120,7 @@ tresult QV3_CALL Vst3View::checkSizeConstraint(ViewRect* rect) {
 }
 
 bool Vst3View::openPanel() {
-  VeziVaze* effect = owner->getEffect();
-  if (!effect->getEditor()) return false;
-  if (!effect->dispatcher(effEditOpen, 0, 0, parent, 0.0f)) {
-    effect->dispatcher(effEditClose, 0, 0, nullptr, 0.0f);
-    return false;
-  }
+  if (!owner->getEffect().panel().open(parent)) return false;
   open = true;
   owner->setOpenView(this);
   startIdle();
@@ -140,7 +133,7 @@ void Vst3View::closePanel() {
   open = false;
   if (owner) {
     owner->setOpenView(nullptr);
-    owner->getEffect()->dispatcher(effEditClose, 0, 0, nullptr, 0.0f);
+    owner->getEffect().panel().close();
   }
 }
 
@@ -159,10 +152,7 @@ void Vst3View::startIdle() {
   if (!runLoop) runLoop = queryAs<IRunLoop>(owner->getHostContext());
   if (!runLoop) return;
   runLoop->registerTimer(static_cast<ITimerHandler*>(this), kIdleMilliseconds);
-  eventDescriptor = -1;
-  if (auto* gui = dynamic_cast<AEffGUIEditor*>(owner->getEffect()->getEditor()))
-    if (CFrame* panel = gui->getFrame())
-      if (IPlatformWindow* window = panel->getPlatformWindow()) eventDescriptor = window->getEventDescriptor();
+  eventDescriptor = owner->getEffect().panel().eventDescriptor();
   if (eventDescriptor >= 0) runLoop->registerEventHandler(static_cast<IEventHandler*>(this), eventDescriptor);
 #endif
 }
@@ -189,7 +179,7 @@ void QV3_CALL Vst3View::onTimer() { idle(); }
 #endif
 
 void Vst3View::idle() {
-  if (open && owner) owner->getEffect()->dispatcher(effEditIdle, 0, 0, nullptr, 0.0f);
+  if (open && owner) owner->getEffect().panel().idle();
 }
 
 void Vst3View::rebuild() {

@@ -53,7 +53,7 @@ class Vst3View final : public vst3::IPlugView
   void idle();
   // The store changed under an open panel: close it and open it again.
   void rebuild();
-  // The panel asks for a new size (audioMasterSizeWindow).
+  // The panel asks for a new size.
   bool resizeTo(int width, int height);
   // The effect is going away: forget it.
   void effectGone();
