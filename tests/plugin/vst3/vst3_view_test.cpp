@@ -21,6 +21,7 @@
 #endif
 
 #include "resources/bitmap_resources.h"
+#include "tests/support/run_loop.h"
 #include "tests/support/host_window.h"
 #include "tests/support/vst3_host.h"
 
@@ -164,21 +165,9 @@ class Vst3View : public ::testing::Test {
     window->pump();
     loop.turn();
   }
-  bool turnUntil(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kPatience);
-    do {
-      turn();
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(33));
-    } while (std::chrono::steady_clock::now() < deadline);
-    return false;
-  }
-  void turnFor(int turns) {
-    for (int i = 0; i < turns; ++i) {
-      turn();
-      std::this_thread::sleep_for(std::chrono::milliseconds(33));
-    }
-  }
+  // About 30 turns a second until `done`, at most kPatience seconds.
+  bool turnUntil(const std::function<bool()>& done) { return qvtest::turnUntil([this] { turn(); }, done, kPatience); }
+  void turnFor(int turns) { qvtest::turnFor([this] { turn(); }, turns); }
 
   // Pixels of the Time knob that differ from the frame `frameIndex` of its strip.
   long timeKnobMismatches(long frameIndex) {
