@@ -223,7 +223,11 @@ bool PanelHandle::open(void* parent) {
 }
 
 void PanelHandle::idle() {
-  if (isOpen()) core.effectObject->dispatcher(effEditIdle, 0, 0, nullptr, 0.0f);
+  if (!isOpen()) return;
+  VeziVaze& effect = *core.effectObject;
+  effect.dispatcher(effEditIdle, 0, 0, nullptr, 0.0f);
+  // The panel closes itself when its window went away with the host's parent.
+  if (AEffEditor* editor = effect.getEditor(); editor && !editor->isOpen()) openParent = nullptr;
 }
 
 void PanelHandle::close() {

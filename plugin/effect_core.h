@@ -55,7 +55,8 @@ class PanelHandle {
   bool available() const;
   // Builds the panel in parent; false leaves it closed.
   bool open(void* parent);
-  // Events, redraws, the meter. Nothing while closed.
+  // Events, redraws, the meter. Nothing while closed. A panel whose window the
+  // host destroyed closes itself here: isOpen() is false afterwards.
   void idle();
   void close();
   bool isOpen() const { return openParent != nullptr; }

@@ -17,6 +17,7 @@
 #if defined(_WIN32)
 #include <windows.h>
 #else
+#include <X11/Xlib.h>
 #include <sys/select.h>
 #endif
 
@@ -322,5 +323,59 @@ TEST_F(Vst3View, HostChangeMovesThePanel) {
   EXPECT_TRUE(turnUntil([&] { return timeKnobMismatches(20) == 0; })) << "the Time knob did not follow the host";
   EXPECT_TRUE(fx->handler.edits.empty()) << "a host change is not echoed back as an edit";
 }
+
+#if !defined(_WIN32)
+// A host may release a view it never told removed(): whatever the view put in the
+// host's run loop comes out again, the loop holds no reference to the view (so it
+// is freed) and the panel closes.
+TEST_F(Vst3View, ReleasedWithoutRemovedLeavesTheRunLoopAsItWas) {
+  ASSERT_TRUE(open());
+  CPoint shown;
+  ASSERT_TRUE(turnUntil([&] { return window->childShown(shown); }));
+  ASSERT_EQ(loop.timers.size(), 1u);
+  ASSERT_EQ(loop.handlers.size(), 1u);
+  view->release();
+  view = nullptr;
+  attached = false;
+  EXPECT_TRUE(loop.timers.empty()) << "a timer outlived its view";
+  EXPECT_TRUE(loop.handlers.empty()) << "a descriptor outlived its view";
+  EXPECT_EQ(loop.count, 1u) << "the view kept a reference to the run loop";
+  EXPECT_TRUE(turnUntil([&] { return window->childCount() == 0; })) << "the panel outlived its view";
+}
+
+// The host destroys the window it gave the view before calling removed(): the
+// panel closes itself, and its X connection's descriptor (closed with it, its
+// number free for the host's next pipe or socket) leaves the run loop at once.
+// A later attach opens the panel again.
+TEST_F(Vst3View, ParentDestroyedUnregistersTheClosedDescriptor) {
+  Display* display = XOpenDisplay(nullptr);
+  ASSERT_NE(display, nullptr);
+  const Window hostParent = static_cast<Window>(reinterpret_cast<uintptr_t>(window->parentHandle()));
+  const Window doomed = XCreateSimpleWindow(display, hostParent, 0, 0, kPanelWidth, kPanelHeight, 0, 0, 0);
+  XMapWindow(display, doomed);
+  XSync(display, False);
+
+  view = fx->controller->createView("editor");
+  ASSERT_NE(view, nullptr);
+  view->setFrame(&frame);
+  ASSERT_EQ(view->attached(reinterpret_cast<void*>(static_cast<uintptr_t>(doomed)), kOwnType), kResultOk);
+  attached = true;
+  turnFor(5);
+  ASSERT_EQ(loop.handlers.size(), 1u);
+
+  XDestroyWindow(display, doomed);
+  XSync(display, False);
+  XCloseDisplay(display);
+  EXPECT_TRUE(turnUntil([&] { return loop.handlers.empty() && loop.timers.empty(); }))
+      << "the closed panel's descriptor stayed in the run loop";
+
+  ASSERT_EQ(view->removed(), kResultOk);
+  attached = view->attached(window->parentHandle(), kOwnType) == kResultOk;
+  EXPECT_TRUE(attached) << "the panel does not open again";
+  EXPECT_EQ(loop.handlers.size(), 1u);
+  CPoint shown;
+  EXPECT_TRUE(turnUntil([&] { return window->childShown(shown); }));
+}
+#endif
 
 }  // namespace
