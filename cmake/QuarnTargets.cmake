@@ -96,7 +96,7 @@ endfunction()
 function(qv_vst_module name)
   cmake_parse_arguments(M "" "OUTPUT_NAME;DEF_FILE" "SOURCES;LIBRARIES" ${ARGN})
   qv_plugin_module(${name} DIR ${CMAKE_BINARY_DIR}/vst OUTPUT_NAME ${M_OUTPUT_NAME} DEF_FILE ${M_DEF_FILE}
-    DESCRIPTION "Quarn Velmoor VST 2.4 plug-in" EXPORTS ${PROJECT_SOURCE_DIR}/plugin/exports.map SOURCES ${M_SOURCES} LIBRARIES ${M_LIBRARIES})
+    DESCRIPTION "Quarn Velmoor VST 2.4 plug-in" EXPORTS ${PROJECT_SOURCE_DIR}/plugin/vst2/exports.map SOURCES ${M_SOURCES} LIBRARIES ${M_LIBRARIES})
 endfunction()
 
 # A VST3 bundle: <build>/vst3/<OUTPUT_NAME>.vst3/Contents/<architecture>/<OUTPUT_NAME>.so
@@ -153,4 +153,18 @@ function(qv_lv2_module name)
   cmake_parse_arguments(M "" "OUTPUT_NAME;EXPORTS" "SOURCES;LIBRARIES" ${ARGN})
   qv_plugin_module(${name} DIR ${QV_LV2_BUNDLE_DIR} OUTPUT_NAME ${M_OUTPUT_NAME} EXPORTS ${M_EXPORTS}
     SOURCES ${M_SOURCES} LIBRARIES ${M_LIBRARIES})
+endfunction()
+
+# The panel's window for a module: a child of the host's HWND on Windows (with
+# the module's bitmap resources), of the host's X11 window elsewhere (the X
+# display is opened only when the panel opens).
+function(qv_link_panel_window target)
+  target_link_libraries(${target} PRIVATE qv_resources)
+  if(WIN32)
+    target_link_libraries(${target} PRIVATE qv_gui_win32)
+    target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/plugin/dll_main.cpp)
+    qv_add_bitmap_resources(${target})
+  else()
+    target_link_libraries(${target} PRIVATE qv_gui_x11)
+  endif()
 endfunction()

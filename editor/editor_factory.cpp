@@ -1,5 +1,11 @@
 #include "editor/editor_factory.h"
 
 #include "editor/ad_editor.h"
+#include "plugin/panel_factory.h"
 
 AEffEditor* createEditor(VeziVaze* effect) { return new ADEditor(effect); }
+
+const qv::PanelFactory* panelFactory() {
+  static const qv::PanelFactory factory{createEditor};
+  return &factory;
+}

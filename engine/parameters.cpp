@@ -7,6 +7,8 @@
 #include <cstring>
 #include <system_error>
 
+#include "engine/clamp01.h"
+
 namespace qv {
 
 namespace {
@@ -15,10 +17,7 @@ int roundHalfUp(double x) noexcept { return static_cast<int>(x + 0.5); }
 }  // namespace
 
 float clampNormalised(float v) noexcept {
-  if (std::isnan(v)) return 0.0f;
-  if (v < 0.0f) return 0.0f;
-  if (v > 1.0f) return 1.0f;
-  return v;
+  return clamp01(v);
 }
 
 int stepOf(ParameterIndex index, float v) noexcept {

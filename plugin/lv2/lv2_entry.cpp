@@ -1,6 +1,6 @@
-// The LV2 edition's plug-in: each instance owns the same VeziVaze the VST2 entry
-// creates, hands it a host callback of its own, drives it with the control ports
-// and saves the whole program store as its state.
+// The LV2 edition's plug-in: each instance owns an effect core, drives it with
+// the control ports, passes the panel's gestures on to an open UI and saves the
+// whole program store as its state.
 #include "plugin/lv2/lv2_entry.h"
 
 #include <lv2/atom/atom.h>
@@ -22,23 +22,49 @@
 #include "plugin/lv2/lv2_link.h"
 #include "plugin/lv2/lv2_ports.h"
 #include "plugin/lv2/lv2_uris.h"
-#include "presets/program_store_state.h"
 
 namespace {
 
 // Set by the module's exported entry before the host can instantiate anything.
-std::atomic<EditorFactory> editorFactory{nullptr};
+std::atomic<const qv::PanelFactory*> panelFactory{nullptr};
 
 using qv::lv2::InstanceLink;
 using qv::lv2::kControlPorts;
 using qv::lv2::kNumControlPorts;
 using qv::lv2::PortLayout;
 
+// The panel's gestures, on to the UI while one is open (GUI thread).
+class UiNotifications final : public qv::EffectNotifications {
+ public:
+  explicit UiNotifications(const InstanceLink& link) : link(link) {}
+  void gestureBegin(int parameter) override {
+    if (const qv::lv2::UiSink* s = sink(); s && s->beginEdit) s->beginEdit(s->context, parameter);
+  }
+  void gestureValue(int parameter, float value) override {
+    if (const qv::lv2::UiSink* s = sink(); s && s->automate) s->automate(s->context, parameter, value);
+  }
+  void gestureEnd(int parameter) override {
+    if (const qv::lv2::UiSink* s = sink(); s && s->endEdit) s->endEdit(s->context, parameter);
+  }
+  // The host reads the control ports itself.
+  void displayChanged() override {}
+  // The panel takes the new size only when the host made the room.
+  bool panelSizeRequest(int width, int height) override {
+    const qv::lv2::UiSink* s = sink();
+    return s && s->sizeWindow && s->sizeWindow(s->context, width, height);
+  }
+
+ private:
+  const qv::lv2::UiSink* sink() const { return link.sink.load(std::memory_order_acquire); }
+  const InstanceLink& link;
+};
+
 struct Instance {
   InstanceLink link;  // first: the handle the UI receives points here
   PortLayout layout{2};
-  VeziVaze* effect = nullptr;
-  double sampleRate = 44100.0;
+  qv::EffectCore* effect = nullptr;
+  UiNotifications* notifications = nullptr;
+  qv::lv2::EffectAccess access{};
 
   LV2_URID programStoreKey = 0;
   LV2_URID chunkType = 0;
@@ -56,35 +82,26 @@ struct Instance {
 // The UI reads the handle as an InstanceLink.
 static_assert(std::is_standard_layout_v<Instance> && offsetof(Instance, link) == 0, "the link opens the instance");
 
-// The effect's host callback. The effect asks about its pins at the start of every
-// block (audio thread); the panel's gestures arrive on the GUI thread and go on to
-// the UI, which turns them into control-port writes.
-VstIntPtr VSTCALLBACK hostCallback(AEffect* record, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* /*ptr*/,
-                                   float opt) {
-  Instance* instance = record ? static_cast<Instance*>(record->user) : nullptr;
-  const qv::lv2::UiSink* sink = instance ? instance->link.sink.load(std::memory_order_acquire) : nullptr;
-  switch (opcode) {
-    case audioMasterVersion:
-      return kVstVersion;
-    case audioMasterPinConnected:
-      return 0;  // every pin of the configuration is connected
-    case audioMasterGetSampleRate:
-      return instance ? static_cast<VstIntPtr>(instance->sampleRate) : 0;
-    case audioMasterAutomate:
-      if (sink && sink->automate) sink->automate(sink->context, index, opt);
-      return 0;
-    case audioMasterBeginEdit:
-      if (sink && sink->beginEdit) sink->beginEdit(sink->context, index);
-      return sink ? 1 : 0;
-    case audioMasterEndEdit:
-      if (sink && sink->endEdit) sink->endEdit(sink->context, index);
-      return sink ? 1 : 0;
-    case audioMasterSizeWindow:
-      // The panel takes the new size only when the host made the room.
-      return (sink && sink->sizeWindow && sink->sizeWindow(sink->context, index, static_cast<int>(value))) ? 1 : 0;
-    default:
-      return 0;
-  }
+// What the UI module calls on the effect (GUI thread, under the life lock).
+qv::EffectCore& coreOf(void* context) { return *static_cast<qv::EffectCore*>(context); }
+bool accessOpenPanel(void* context, void* parent) { return coreOf(context).panel().open(parent); }
+void accessIdlePanel(void* context) { coreOf(context).panel().idle(); }
+void accessClosePanel(void* context) { coreOf(context).panel().close(); }
+bool accessPanelSize(void* context, int* width, int* height) {
+  int w = 0, h = 0;
+  if (!width || !height || !coreOf(context).panel().preferredSize(w, h)) return false;
+  *width = w;
+  *height = h;
+  return true;
+}
+float accessGetParameter(void* context, int parameter) { return coreOf(context).getParameter(parameter); }
+void accessSetParameter(void* context, int parameter, float value) { coreOf(context).setParameter(parameter, value); }
+
+void destroy(Instance* instance) {
+  delete instance->effect;
+  delete instance->notifications;
+  if (instance->link.life) qv::lv2::releaseLife(instance->link.life);
+  delete instance;
 }
 
 // ---- instantiation class (the host's main thread, never during run) ---------------
@@ -96,7 +113,6 @@ LV2_Handle instantiate(const LV2_Descriptor* descriptor, double rate, const char
   if (!instance) return nullptr;
   instance->layout.channels = std::strcmp(descriptor->URI, qv::lv2::kMonoUri) == 0 ? 1 : 2;
   instance->link.channels = instance->layout.channels;
-  instance->sampleRate = rate;
 
   // Without a URID map the instance works, but keeps no state.
   const LV2_URID_Map* map = qv::lv2::findUridMap(features);
@@ -104,20 +120,20 @@ LV2_Handle instantiate(const LV2_Descriptor* descriptor, double rate, const char
   instance->chunkType = qv::lv2::mapUri(map, LV2_ATOM__Chunk);
 
   instance->link.life = new (std::nothrow) qv::lv2::InstanceLife;
-  instance->effect = instance->link.life ? new (std::nothrow) VeziVaze(hostCallback, editorFactory.load()) : nullptr;
+  instance->notifications = new (std::nothrow) UiNotifications(instance->link);
+  instance->effect =
+      instance->link.life && instance->notifications ? new (std::nothrow) qv::EffectCore(panelFactory.load()) : nullptr;
   if (!instance->effect) {
-    if (instance->link.life) qv::lv2::releaseLife(instance->link.life);
-    delete instance;
+    destroy(instance);
     return nullptr;
   }
-  AEffect* record = instance->effect->getAeffect();
-  record->user = instance;
-  instance->link.effect = record;
+  instance->effect->setNotifications(instance->notifications);
+  instance->access = {instance->effect,   accessOpenPanel,    accessIdlePanel,   accessClosePanel,
+                      accessPanelSize,    accessGetParameter, accessSetParameter};
+  instance->link.effect = &instance->access;
 
-  VstSpeakerArrangement in{}, out{};
-  in.numChannels = out.numChannels = instance->layout.channels;
-  instance->effect->setSpeakerArrangement(&in, &out);
-  instance->effect->setSampleRate(static_cast<float>(rate));
+  instance->effect->setChannels(instance->layout.channels);
+  instance->effect->setSampleRate(rate);
   return instance;
 }
 
@@ -138,14 +154,14 @@ void connectPort(LV2_Handle handle, uint32_t port, void* data) {
 // Instantiation class.
 void activate(LV2_Handle handle) {
   auto* instance = static_cast<Instance*>(handle);
-  instance->effect->resume();
+  instance->effect->activate();
   instance->firstRun = true;
 }
 
 // Audio thread: never allocates, locks or calls the system.
 void run(LV2_Handle handle, uint32_t frames) {
   auto* instance = static_cast<Instance*>(handle);
-  VeziVaze* effect = instance->effect;
+  qv::EffectCore* effect = instance->effect;
   for (int k = 0; k < kNumControlPorts; ++k) {
     if (!instance->controls[k]) continue;
     const float value = *instance->controls[k];
@@ -163,32 +179,30 @@ void run(LV2_Handle handle, uint32_t frames) {
   float* inputs[2] = {const_cast<float*>(instance->audioIn[0]), const_cast<float*>(instance->audioIn[channels - 1])};
   float* outputs[2] = {instance->audioOut[0], instance->audioOut[channels - 1]};
   if (frames > 0 && inputs[0] && inputs[1] && outputs[0] && outputs[1])
-    effect->processReplacing(inputs, outputs, static_cast<VstInt32>(frames));
+    effect->process(inputs, outputs, static_cast<int>(frames), false);
   if (instance->meter) *instance->meter = qv::lv2::gainReductionDb(effect->getMeterGain());
 }
 
 // Instantiation class.
-void deactivate(LV2_Handle handle) { static_cast<Instance*>(handle)->effect->suspend(); }
+void deactivate(LV2_Handle handle) { static_cast<Instance*>(handle)->effect->deactivate(); }
 
 // Instantiation class; waits for the UI's lock (GUI thread) if one is open. A UI
 // may still be open here (a host that destroys the plug-in first): its panel
 // closes now, and from then on the UI finds the instance gone and leaves it alone.
 void cleanup(LV2_Handle handle) {
   auto* instance = static_cast<Instance*>(handle);
-  AEffect* record = instance->effect->getAeffect();
   qv::lv2::InstanceLife* life = instance->link.life;
   {
     std::lock_guard<std::mutex> hold(life->lock);
     if (instance->link.sink.load(std::memory_order_acquire)) {
-      record->dispatcher(record, effEditClose, 0, 0, nullptr, 0.0f);
+      instance->effect->panel().close();
       instance->link.sink.store(nullptr, std::memory_order_release);
     }
     life->alive = false;
   }
-  // The effect's editor goes with it.
-  record->dispatcher(record, effClose, 0, 0, nullptr, 0.0f);
-  qv::lv2::releaseLife(life);
-  delete instance;
+  // The effect's panel goes with it.
+  instance->effect->setNotifications(nullptr);
+  destroy(instance);
 }
 
 // ---- state: the whole program store ------------------------------------------------
@@ -199,7 +213,7 @@ LV2_State_Status saveState(LV2_Handle handle, LV2_State_Store_Function store, LV
                            uint32_t /*flags*/, const LV2_Feature* const* /*features*/) {
   auto* instance = static_cast<Instance*>(handle);
   if (!instance->programStoreKey || !instance->chunkType) return LV2_STATE_ERR_NO_FEATURE;
-  const std::vector<uint8_t> bytes = qv::state::encodeProgramStore(*instance->effect);
+  const std::vector<uint8_t> bytes = instance->effect->saveProgramStore();
   return store(state, instance->programStoreKey, bytes.data(), bytes.size(), instance->chunkType,
                LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE);
 }
@@ -215,7 +229,7 @@ LV2_State_Status restoreState(LV2_Handle handle, LV2_State_Retrieve_Function ret
   // Nothing saved, something else saved, or damaged bytes: the store stays as it is.
   if (!data) return LV2_STATE_ERR_NO_PROPERTY;
   if (type != instance->chunkType) return LV2_STATE_ERR_BAD_TYPE;
-  if (!qv::state::decodeProgramStore(static_cast<const uint8_t*>(data), size, *instance->effect))
+  if (!instance->effect->loadProgramStore(static_cast<const uint8_t*>(data), size))
     return LV2_STATE_ERR_UNKNOWN;
   return LV2_STATE_SUCCESS;
 }
@@ -235,8 +249,8 @@ const LV2_Descriptor kDescriptors[] = {
 
 namespace qv::lv2 {
 
-const LV2_Descriptor* pluginDescriptor(uint32_t index, EditorFactory makeEditor) {
-  editorFactory.store(makeEditor);
+const LV2_Descriptor* pluginDescriptor(uint32_t index, const PanelFactory* panel) {
+  panelFactory.store(panel);
   return index < sizeof kDescriptors / sizeof kDescriptors[0] ? &kDescriptors[index] : nullptr;
 }
 

@@ -1,7 +1,7 @@
 // What the panel's UI module finds behind the plug-in instance's handle (through
-// the host's instance access): the effect's AEffect record, through which it opens,
-// idles and closes the panel, and a place to hang the receiver of the panel's
-// gestures. Plain layout: the two modules share no code at run time, only these
+// the host's instance access): the effect's panel and parameters as a table of
+// plain functions, through which it opens, idles and closes the panel, and a
+// place to hang the receiver of the panel's gestures. Plain layout: the two modules share no code at run time, only these
 // inline definitions.
 #pragma once
 
@@ -9,12 +9,11 @@
 #include <cstdint>
 #include <mutex>
 
-#include "platform/vst/aeffect.h"
 
 namespace qv::lv2 {
 
 constexpr uint32_t kLinkMagic = 0x51564c32;  // "QVL2"
-constexpr uint32_t kLinkVersion = 2;
+constexpr uint32_t kLinkVersion = 3;
 
 // Receives what the panel tells the host: a parameter's new value (normalised),
 // a gesture's begin and end, a new panel size (true when the host made the room).
@@ -25,6 +24,19 @@ struct UiSink {
   void (*beginEdit)(void* context, int parameter);
   void (*endEdit)(void* context, int parameter);
   bool (*sizeWindow)(void* context, int width, int height);
+};
+
+// The instance's effect as the UI reaches it: the plug-in module's functions on
+// its own effect (context). GUI thread, under the life record's lock.
+struct EffectAccess {
+  void* context;
+  bool (*openPanel)(void* context, void* parent);
+  void (*idlePanel)(void* context);
+  void (*closePanel)(void* context);
+  // The size the panel has or opens at; false without a panel.
+  bool (*panelSize)(void* context, int* width, int* height);
+  float (*getParameter)(void* context, int parameter);
+  void (*setParameter)(void* context, int parameter, float value);
 };
 
 // Whether the instance still lives, shared by the instance and its UI and freed by
@@ -50,9 +62,9 @@ struct InstanceLink {
   uint32_t magic = kLinkMagic;
   uint32_t version = kLinkVersion;
   int channels = 2;             // the plug-in's port layout
-  AEffect* effect = nullptr;    // valid while life->alive
+  const EffectAccess* effect = nullptr;  // valid while life->alive
   InstanceLife* life = nullptr; // outlives the instance while its UI holds it
-  // Set by the UI while it is open (GUI thread); read when the effect calls its host.
+  // Set by the UI while it is open (GUI thread); read when the effect tells its edition.
   std::atomic<const UiSink*> sink{nullptr};
 };
 

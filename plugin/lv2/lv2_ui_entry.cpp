@@ -1,5 +1,5 @@
 // The LV2 edition's UI module: the effect's own panel, opened through the
-// effect's editor in the host's parent window. It reaches the effect through the
+// instance's panel handle in the host's parent window. It reaches the effect through the
 // host's instance access; a host without it (or without a parent window) gets its
 // own controls instead, because instantiation fails. The instance may go first
 // (some hosts destroy the plug-in before its UI): its cleanup closes the panel,
@@ -41,10 +41,7 @@ struct Ui {
   bool open = false;
   bool opening = false;  // inside instantiate
 
-  VstIntPtr dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr) {
-    AEffect* e = link->effect;
-    return e->dispatcher(e, opcode, index, value, ptr, 0.0f);
-  }
+  const qv::lv2::EffectAccess& effect() const { return *link->effect; }
   // The control row of a parameter, or -1 for one without a port.
   static int rowOf(int parameter) {
     for (int k = 0; k < kNumControlPorts; ++k)
@@ -106,7 +103,7 @@ Window newChild(const std::vector<Window>& before, const std::vector<Window>& af
 // Closes the panel while the instance lives (under the life record's lock).
 void closePanel(Ui* ui) {
   if (!ui->life->alive) return;
-  if (ui->open) ui->dispatch(effEditClose);
+  if (ui->open) ui->effect().closePanel(ui->effect().context);
   ui->open = false;
   ui->link->sink.store(nullptr, std::memory_order_release);
 }
@@ -155,7 +152,7 @@ LV2UI_Handle instantiate(const LV2UI_Descriptor* /*descriptor*/, const char* plu
   const std::vector<Window> before = childrenOf(display, parentWindow);
   link->sink.store(&ui->sink, std::memory_order_release);
   ui->opening = true;
-  ui->open = ui->dispatch(effEditOpen, 0, 0, parent) != 0;
+  ui->open = ui->effect().openPanel(ui->effect().context, parent);
   const Window panel = ui->open ? newChild(before, childrenOf(display, parentWindow)) : 0;
   XCloseDisplay(display);
   if (!ui->open || !panel) {
@@ -164,9 +161,8 @@ LV2UI_Handle instantiate(const LV2UI_Descriptor* /*descriptor*/, const char* plu
     return nullptr;
   }
 
-  ERect* rect = nullptr;
-  ui->dispatch(effEditGetRect, 0, 0, &rect);
-  if (rect) sizeWindow(ui, rect->right - rect->left, rect->bottom - rect->top);
+  int width = 0, height = 0;
+  if (ui->effect().panelSize(ui->effect().context, &width, &height)) sizeWindow(ui, width, height);
   ui->opening = false;
   *widget = reinterpret_cast<LV2UI_Widget>(static_cast<uintptr_t>(panel));
   return ui;
@@ -186,8 +182,8 @@ void portEvent(LV2UI_Handle handle, uint32_t port, uint32_t bufferSize, uint32_t
   std::memcpy(&value, buffer, sizeof value);
   const qv::ParameterIndex parameter = kControlPorts[k].parameter;
   const float v = qv::lv2::normalisedFromPort(parameter, value);
-  AEffect* e = ui->link->effect;
-  if (e->getParameter(e, parameter) != v) e->setParameter(e, parameter, v);
+  const qv::lv2::EffectAccess& e = ui->effect();
+  if (e.getParameter(e.context, parameter) != v) e.setParameter(e.context, parameter, v);
 }
 
 // Non-zero once the instance, and with it the panel, is gone: the host may stop
@@ -196,7 +192,7 @@ int idle(LV2UI_Handle handle) {
   auto* ui = static_cast<Ui*>(handle);
   std::lock_guard<std::mutex> hold(ui->life->lock);
   if (!ui->life->alive) return 1;
-  ui->dispatch(effEditIdle);
+  ui->effect().idlePanel(ui->effect().context);
   return 0;
 }
 

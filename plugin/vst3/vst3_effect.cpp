@@ -4,11 +4,11 @@
 #include <cstring>
 #include <string>
 
-#include "plugin/vezi_vaze.h"
+#include "engine/clamp01.h"
+#include "engine/parameters.h"
 #include "plugin/vst3/vst3_state.h"
 #include "plugin/vst3/vst3_strings.h"
 #include "plugin/vst3/vst3_view.h"
-#include "presets/preset_system_effect.h"
 
 namespace qv::vst3ed {
 
@@ -37,7 +37,6 @@ bool writeAll(IBStream* stream, std::vector<uint8_t> bytes) {
          written == static_cast<int32>(bytes.size());
 }
 
-double clamp01(double v) { return std::isnan(v) ? 0.0 : v < 0.0 ? 0.0 : v > 1.0 ? 1.0 : v; }
 
 int publishedIndexOf(ParamID id) {
   for (int i = 0; i < kNumPublished; ++i)
@@ -45,30 +44,20 @@ int publishedIndexOf(ParamID id) {
   return -1;
 }
 
-// A store to read a state into without touching the effect: the controller's view
-// of the component state.
-class ScratchStore : public CPresetSystemEffect {
- public:
-  ScratchStore() : CPresetSystemEffect(nullptr) {}
-  void processReplacing(float**, float**, VstInt32) override {}
-};
-
 }  // namespace
 
 // ---- the one object ----------------------------------------------------------
 
-Vst3Effect::Vst3Effect(EditorFactory makeEditor) {
-  effect = new VeziVaze(&Vst3Effect::hostCallback, makeEditor);
-  effect->getAeffect()->user = this;
-  controller.resetValuesFrom(*effect, false);
+Vst3Effect::Vst3Effect(const PanelFactory* panel) : effect(panel) {
+  effect.setNotifications(this);
+  controller.resetValuesFrom(effect, false);
 }
 
 Vst3Effect::~Vst3Effect() {
   if (openView) openView->effectGone();
   controller.dropHost();
   if (hostContext) hostContext->release();
-  // The VST2 way of giving up an instance: the effect deletes itself.
-  effect->dispatcher(effClose, 0, 0, nullptr, 0.0f);
+  effect.setNotifications(nullptr);
 }
 
 tresult QV3_CALL Vst3Effect::queryInterface(const char8* iid, void** obj) {
@@ -151,7 +140,10 @@ tresult QV3_CALL Vst3Effect::setActive(TBool state) {
   const bool on = state != 0;
   if (on == active) return kResultOk;
   active = on;
-  effect->dispatcher(effMainsChanged, 0, on ? 1 : 0, nullptr, 0.0f);
+  if (on)
+    effect.activate();
+  else
+    effect.deactivate();
   return kResultOk;
 }
 
@@ -160,10 +152,10 @@ tresult QV3_CALL Vst3Effect::setState(IBStream* stream) {
   std::vector<uint8_t> bytes;
   readAll(stream, bytes);
   bool restoredBypass = false;
-  const bool ok = decodeState(bytes, *effect, restoredBypass);
-  if (!ok) loadFactoryState(*effect, restoredBypass);
+  const bool ok = decodeState(bytes, effect, restoredBypass);
+  if (!ok) loadFactoryState(effect, restoredBypass);
   bypass.store(restoredBypass, std::memory_order_relaxed);
-  controller.resetValuesFrom(*effect, restoredBypass);
+  controller.resetValuesFrom(effect, restoredBypass);
   // The preset bar lists program names: an open panel is built anew from the store.
   if (openView) openView->rebuild();
   return ok ? kResultOk : kResultFalse;
@@ -171,24 +163,19 @@ tresult QV3_CALL Vst3Effect::setState(IBStream* stream) {
 
 tresult QV3_CALL Vst3Effect::getState(IBStream* stream) {
   if (!stream) return kInvalidArgument;
-  return writeAll(stream, encodeState(*effect, isBypassed())) ? kResultOk : kResultFalse;
+  return writeAll(stream, encodeState(effect, isBypassed())) ? kResultOk : kResultFalse;
 }
 
 tresult QV3_CALL Vst3Effect::setBusArrangements(SpeakerArrangement* inputs, int32 numIns,
                                                 SpeakerArrangement* outputs, int32 numOuts) {
   if (active) return kResultFalse;
-  VstSpeakerArrangement in{}, out{};
   bool accepted = false;
   if (numIns == 1 && numOuts == 1 && inputs && outputs && inputs[0] == outputs[0] &&
-      (inputs[0] == kSpeakerStereo || inputs[0] == kSpeakerMono)) {
-    in.numChannels = out.numChannels = inputs[0] == kSpeakerMono ? 1 : 2;
-    accepted = effect->setSpeakerArrangement(&in, &out);
-  }
-  if (!accepted) {
-    in.numChannels = out.numChannels = 2;
-    effect->setSpeakerArrangement(&in, &out);
-  }
-  mono = accepted && in.numChannels == 1;
+      (inputs[0] == kSpeakerStereo || inputs[0] == kSpeakerMono))
+    accepted = effect.setChannels(inputs[0] == kSpeakerMono ? 1 : 2);
+  else
+    effect.setChannels(2);
+  mono = accepted && effect.getChannels() == 1;
   return accepted ? kResultTrue : kResultFalse;
 }
 
@@ -205,8 +192,8 @@ tresult QV3_CALL Vst3Effect::canProcessSampleSize(int32 size) {
 tresult QV3_CALL Vst3Effect::setupProcessing(ProcessSetup& setup) {
   if (active) return kResultFalse;
   if (!(std::isfinite(setup.sampleRate) && setup.sampleRate > 0.0)) return kInvalidArgument;
-  effect->dispatcher(effSetSampleRate, 0, 0, nullptr, static_cast<float>(setup.sampleRate));
-  effect->dispatcher(effSetBlockSize, 0, setup.maxSamplesPerBlock, nullptr, 0.0f);
+  effect.setSampleRate(setup.sampleRate);
+  effect.setMaxBlock(setup.maxSamplesPerBlock);
   return kResultOk;
 }
 
@@ -221,7 +208,7 @@ void Vst3Effect::applyPoint(ParamID id, ParamValue value) {
     return;
   }
   const PublishedParameter* p = findPublished(id);
-  if (p && p->role == Role::Panel) effect->setParameter(static_cast<VstInt32>(id), static_cast<float>(v));
+  if (p && p->role == Role::Panel) effect.setParameter(static_cast<int>(id), static_cast<float>(v));
 }
 
 template <typename Sample>
@@ -243,12 +230,7 @@ void Vst3Effect::render(ProcessData& data, int32 offset, int32 frames) {
   AudioBusBuffers& inBus = data.inputs[0];
   Sample** inChannels = reinterpret_cast<Sample**>(inBus.channelBuffers32);
   Sample* in[2] = {inChannels[0] + offset, (inBus.numChannels > 1 && inChannels[1] ? inChannels[1] : inChannels[0]) + offset};
-  if (bypass.load(std::memory_order_relaxed))
-    effect->processBypassed(in, out, frames);
-  else if constexpr (sizeof(Sample) == sizeof(float))
-    effect->processReplacing(reinterpret_cast<float**>(in), reinterpret_cast<float**>(out), frames);
-  else
-    effect->processDoubleReplacing(reinterpret_cast<double**>(in), reinterpret_cast<double**>(out), frames);
+  effect.process(in, out, frames, bypass.load(std::memory_order_relaxed));
 }
 
 tresult QV3_CALL Vst3Effect::process(ProcessData& data) {
@@ -327,76 +309,53 @@ tresult QV3_CALL Vst3Effect::process(ProcessData& data) {
     const ParamID id = kGainReductionId;
     if (IParamValueQueue* q = data.outputParameterChanges->addParameterData(id, index)) {
       int32 pointIndex = 0;
-      q->addPoint(0, clamp01(1.0 - effect->getMeterGain()), pointIndex);
+      q->addPoint(0, clamp01(1.0 - effect.getMeterGain()), pointIndex);
     }
   }
   return kResultOk;
 }
 
-// ---- the effect's host callback ------------------------------------------------
+// ---- the effect's notifications (UI thread) ----------------------------------------
 
-VstIntPtr VSTCALLBACK Vst3Effect::hostCallback(AEffect* record, VstInt32 opcode, VstInt32 index, VstIntPtr value,
-                                               void*, float opt) {
-  Vst3Effect* self = record ? static_cast<Vst3Effect*>(record->user) : nullptr;
-  if (self) return self->onHostCall(opcode, index, value, opt);
-  // During the effect's construction: the answers of a VST 2.4 host.
-  return opcode == audioMasterVersion ? 2400 : 0;
+void Vst3Effect::gestureBegin(int parameter) {
+  if (!findPublished(static_cast<ParamID>(parameter))) return;
+  controller.setGestureOpen(static_cast<ParamID>(parameter), true);
+  if (IComponentHandler* h = controller.getHandler()) h->beginEdit(static_cast<ParamID>(parameter));
 }
 
-VstIntPtr Vst3Effect::onHostCall(VstInt32 opcode, VstInt32 index, VstIntPtr value, float opt) {
-  const bool published = index >= 0 && findPublished(static_cast<ParamID>(index)) != nullptr;
-  // The handler only for the UI thread's calls below (PinConnected comes from process).
-  auto handler = [this] { return controller.getHandler(); };
-  switch (opcode) {
-    case audioMasterVersion:
-      return 2400;
-    case audioMasterPinConnected:
-      return 0;  // every pin of the arrangement is connected
-    case audioMasterBeginEdit:
-      if (!published) return 0;
-      controller.setGestureOpen(static_cast<ParamID>(index), true);
-      if (IComponentHandler* h = handler()) h->beginEdit(static_cast<ParamID>(index));
-      return 1;
-    case audioMasterAutomate: {
-      if (!published) return 0;
-      const ParamID id = static_cast<ParamID>(index);
-      const double v = clamp01(opt);
-      IComponentHandler* h = handler();
-      if (controller.isGestureOpen(id)) {
-        controller.setValue(id, v);
-        if (h) h->performEdit(id, v);
-        return 1;
-      }
-      // The panel also reports values outside a gesture (a control pressed
-      // before its drag starts). VST3 hosts take edits only inside one: an
-      // unchanged value is dropped, a changed one gets a gesture of its own.
-      if (controller.getParamNormalized(id) == v) return 1;
-      controller.setValue(id, v);
-      if (h) {
-        h->beginEdit(id);
-        h->performEdit(id, v);
-        h->endEdit(id);
-      }
-      return 1;
-    }
-    case audioMasterEndEdit:
-      if (!published) return 0;
-      controller.setGestureOpen(static_cast<ParamID>(index), false);
-      if (IComponentHandler* h = handler()) h->endEdit(static_cast<ParamID>(index));
-      return 1;
-    case audioMasterUpdateDisplay:
-      if (IComponentHandler* h = handler()) h->restartComponent(kParamValuesChanged);
-      return 1;
-    case audioMasterSizeWindow:
-      return (openView && openView->resizeTo(index, static_cast<int>(value))) ? 1 : 0;
-    case audioMasterGetSampleRate:
-      return static_cast<VstIntPtr>(effect ? effect->getSampleRate() : 0.0f);
-    case audioMasterGetVendorString:
-    case audioMasterGetProductString:
-    default:
-      return 0;
+void Vst3Effect::gestureValue(int parameter, float value) {
+  if (!findPublished(static_cast<ParamID>(parameter))) return;
+  const ParamID id = static_cast<ParamID>(parameter);
+  const double v = clamp01(value);
+  IComponentHandler* h = controller.getHandler();
+  if (controller.isGestureOpen(id)) {
+    controller.setValue(id, v);
+    if (h) h->performEdit(id, v);
+    return;
+  }
+  // The panel also reports values outside a gesture (a control pressed before
+  // its drag starts). VST3 hosts take edits only inside one: an unchanged value
+  // is dropped, a changed one gets a gesture of its own.
+  if (controller.getParamNormalized(id) == v) return;
+  controller.setValue(id, v);
+  if (h) {
+    h->beginEdit(id);
+    h->performEdit(id, v);
+    h->endEdit(id);
   }
 }
+
+void Vst3Effect::gestureEnd(int parameter) {
+  if (!findPublished(static_cast<ParamID>(parameter))) return;
+  controller.setGestureOpen(static_cast<ParamID>(parameter), false);
+  if (IComponentHandler* h = controller.getHandler()) h->endEdit(static_cast<ParamID>(parameter));
+}
+
+void Vst3Effect::displayChanged() {
+  if (IComponentHandler* h = controller.getHandler()) h->restartComponent(kParamValuesChanged);
+}
+
+bool Vst3Effect::panelSizeRequest(int width, int height) { return openView && openView->resizeTo(width, height); }
 
 // ---- the controller part -----------------------------------------------------
 
@@ -423,7 +382,7 @@ bool Vst3Controller::isGestureOpen(ParamID id) const {
   return i >= 0 && gestures[i];
 }
 
-void Vst3Controller::resetValuesFrom(VeziVaze& effect, bool bypass) {
+void Vst3Controller::resetValuesFrom(EffectCore& effect, bool bypass) {
   for (int i = 0; i < kNumPublished; ++i) {
     const PublishedParameter& p = kPublished[i];
     double v = 0.0;
@@ -432,7 +391,7 @@ void Vst3Controller::resetValuesFrom(VeziVaze& effect, bool bypass) {
     else if (p.role == Role::GainReduction)
       v = clamp01(1.0 - effect.getMeterGain());
     else
-      v = effect.getParameter(static_cast<VstInt32>(p.id));
+      v = effect.getParameter(static_cast<int>(p.id));
     values[i].store(v, std::memory_order_relaxed);
   }
 }
@@ -448,16 +407,19 @@ tresult QV3_CALL Vst3Controller::setComponentState(IBStream* stream) {
   if (!stream) return kInvalidArgument;
   std::vector<uint8_t> bytes;
   readAll(stream, bytes);
-  ScratchStore scratch;
+  float stored[kNumParameters] = {};
   bool restoredBypass = false;
-  const bool ok = decodeState(bytes, scratch, restoredBypass);
-  if (!ok) loadFactoryState(scratch, restoredBypass);
+  const bool ok = peekState(bytes, stored, restoredBypass);
+  if (!ok) {
+    EffectCore::peekFactoryBank(stored);
+    restoredBypass = false;
+  }
   for (int i = 0; i < kNumPublished; ++i) {
     const PublishedParameter& p = kPublished[i];
     if (p.role == Role::Bypass)
       values[i].store(restoredBypass ? 1.0 : 0.0, std::memory_order_relaxed);
-    else if (p.role == Role::Panel)
-      values[i].store(scratch.getPrograms()[0].getValue(static_cast<int>(p.id)), std::memory_order_relaxed);
+    else if (p.role == Role::Panel && p.id < static_cast<ParamID>(kNumParameters))
+      values[i].store(stored[p.id], std::memory_order_relaxed);
   }
   return ok ? kResultOk : kResultFalse;
 }
@@ -532,7 +494,7 @@ tresult QV3_CALL Vst3Controller::setComponentHandler(IComponentHandler* newHandl
 
 IPlugView* QV3_CALL Vst3Controller::createView(FIDString name) {
   if (!name || std::strcmp(name, "editor") != 0) return nullptr;
-  if (!owner.getEffect()->getEditor()) return nullptr;
+  if (!owner.getEffect().panel().available()) return nullptr;
   return new Vst3View(owner);
 }
 

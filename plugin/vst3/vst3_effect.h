@@ -1,17 +1,15 @@
 // The VST 3 edition's one object: component, audio processor and edit controller
-// in one (the host finds the controller by asking the component for it). It wraps
-// the same VeziVaze the VST2 entry creates, drives it through the VST2 calls and
-// turns the effect's host callback (automate, begin/end edit, window size) into
-// the host's component-handler and frame calls.
+// in one (the host finds the controller by asking the component for it). It
+// drives the effect core and turns its notifications (gestures, display changes,
+// the panel's size requests) into the host's component-handler and frame calls.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 #include <vector>
 
-#include "platform/vst/aeffect.h"
-#include "plugin/vezi_vaze.h"
 #include "platform/vst3/vst3_interfaces.h"
+#include "plugin/effect_core.h"
 #include "plugin/vst3/vst3_parameters.h"
 
 namespace qv::vst3ed {
@@ -57,7 +55,7 @@ class Vst3Controller final : public vst3::IEditController {
   // ---- the effect's side (UI thread) ----
   // The value the panel sent or a restore set.
   void setValue(vst3::ParamID id, double value);
-  void resetValuesFrom(VeziVaze& effect, bool bypass);
+  void resetValuesFrom(EffectCore& effect, bool bypass);
   vst3::IComponentHandler* getHandler() const { return handler; }
   // A gesture of the panel's on the parameter is running (between its begin and end edit).
   void setGestureOpen(vst3::ParamID id, bool open);
@@ -73,10 +71,13 @@ class Vst3Controller final : public vst3::IEditController {
   bool gestures[kNumPublished] = {};
 };
 
-class Vst3Effect final : public vst3::IComponent, public vst3::IAudioProcessor, public vst3::IProcessContextRequirements {
+class Vst3Effect final : public vst3::IComponent,
+                         public vst3::IAudioProcessor,
+                         public vst3::IProcessContextRequirements,
+                         private EffectNotifications {
  public:
-  // The effect gets its panel from makeEditor (none when null).
-  explicit Vst3Effect(EditorFactory makeEditor);
+  // The effect gets its panel from `panel` (none when null).
+  explicit Vst3Effect(const PanelFactory* panel);
 
   // ---- FUnknown (any thread) ----
   vst3::tresult QV3_CALL queryInterface(const vst3::char8* iid, void** obj) override;
@@ -117,7 +118,7 @@ class Vst3Effect final : public vst3::IComponent, public vst3::IAudioProcessor, 
   vst3::uint32 QV3_CALL getProcessContextRequirements() override { return 0; }
 
   // ---- for the controller part and the view (UI thread) ----
-  VeziVaze* getEffect() const { return effect; }
+  EffectCore& getEffect() { return effect; }
   vst3::FUnknown* getHostContext() const { return hostContext; }
   Vst3Controller& getController() { return controller; }
   void setOpenView(Vst3View* view) { openView = view; }
@@ -127,18 +128,19 @@ class Vst3Effect final : public vst3::IComponent, public vst3::IAudioProcessor, 
  private:
   ~Vst3Effect();
 
-  // The effect's host callback. Any thread for the queries; automation and window
-  // size come from the panel and the program store on the UI thread.
-  static VstIntPtr VSTCALLBACK hostCallback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value,
-                                            void* ptr, float opt);
-  VstIntPtr onHostCall(VstInt32 opcode, VstInt32 index, VstIntPtr value, float opt);
+  // ---- the effect's notifications (UI thread: the panel and the program store) ----
+  void gestureBegin(int parameter) override;
+  void gestureValue(int parameter, float value) override;
+  void gestureEnd(int parameter) override;
+  void displayChanged() override;
+  bool panelSizeRequest(int width, int height) override;
 
   template <typename Sample>
   void render(vst3::ProcessData& data, vst3::int32 offset, vst3::int32 frames);
   void applyPoint(vst3::ParamID id, vst3::ParamValue value);
 
   std::atomic<vst3::uint32> references{1};
-  VeziVaze* effect = nullptr;
+  EffectCore effect;
   Vst3Controller controller{*this};
   int initializeCount = 0;
   vst3::FUnknown* hostContext = nullptr;

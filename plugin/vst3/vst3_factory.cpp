@@ -90,7 +90,7 @@ class Factory : public IPluginFactory3 {
     if (!obj) return kInvalidArgument;
     *obj = nullptr;
     if (!kEffectClassId.matches(cid)) return kNoInterface;
-    auto* instance = new (std::nothrow) Vst3Effect(makeEditor);
+    auto* instance = new (std::nothrow) Vst3Effect(panel);
     if (!instance) return kOutOfMemory;
     const tresult result = instance->queryInterface(iid, obj);
     instance->release();  // the creation reference; the caller holds the one queryInterface added
@@ -100,7 +100,7 @@ class Factory : public IPluginFactory3 {
   tresult QV3_CALL setHostContext(FUnknown*) override { return kResultOk; }
 
   // The module's panel for every instance (set before the factory is handed out).
-  EditorFactory makeEditor = nullptr;
+  const PanelFactory* panel = nullptr;
 
  private:
   std::atomic<uint32> references{1};
@@ -110,8 +110,8 @@ Factory factory;
 
 }  // namespace
 
-vst3::IPluginFactory* pluginFactory(EditorFactory makeEditor) {
-  factory.makeEditor = makeEditor;
+vst3::IPluginFactory* pluginFactory(const PanelFactory* panel) {
+  factory.panel = panel;
   factory.addRef();
   return &factory;
 }

@@ -3,12 +3,12 @@
 #pragma once
 
 #include "platform/vst3/vst3_interfaces.h"
-#include "plugin/vezi_vaze.h"
+#include "plugin/effect_core.h"
 
 namespace qv::vst3ed {
 
 // The factory with one more reference for the caller; every instance it makes
-// gets its editor from `makeEditor` (none when null).
-vst3::IPluginFactory* pluginFactory(EditorFactory makeEditor);
+// gets its panel from `panel` (none when null).
+vst3::IPluginFactory* pluginFactory(const PanelFactory* panel);
 
 }  // namespace qv::vst3ed

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/clamp01.h"
+#include "engine/parameters.h"
 #include "presets/factory_presets.h"
 
 namespace qv::vst3ed {
@@ -11,8 +13,6 @@ namespace qv::vst3ed {
 static_assert(kNumPublished == 7, "five panel parameters, the bypass and the gain reduction");
 
 namespace {
-
-double clamp01(double v) { return std::isnan(v) ? 0.0 : v < 0.0 ? 0.0 : v > 1.0 ? 1.0 : v; }
 
 const ParameterInfo& rowOf(const PublishedParameter& p) { return kParameterTable[p.id]; }
 

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <vector>
 
-class CPresetSystemEffect;
+#include "plugin/effect_core.h"
 
 namespace qv::vst3ed {
 
@@ -21,12 +21,14 @@ constexpr size_t kStateHeaderSize = 12;
 // Larger streams are not ours; reading stops there.
 constexpr size_t kMaxStateBytes = 1 << 16;
 
-std::vector<uint8_t> encodeState(CPresetSystemEffect& store, bool bypass);
+std::vector<uint8_t> encodeState(EffectCore& store, bool bypass);
 // True with the store restored and bypass set; false, with the store and bypass
 // untouched, for anything damaged, foreign or of another version.
-bool decodeState(const std::vector<uint8_t>& bytes, CPresetSystemEffect& store, bool& bypass);
+bool decodeState(const std::vector<uint8_t>& bytes, EffectCore& store, bool& bypass);
+// The current values and bypass a state holds, read without an effect; false as decodeState.
+bool peekState(const std::vector<uint8_t>& bytes, float (&values)[kNumParameters], bool& bypass);
 // The factory bank, program 0 selected and applied, bypass off: what a damaged or
 // foreign state loads as.
-void loadFactoryState(CPresetSystemEffect& store, bool& bypass);
+void loadFactoryState(EffectCore& store, bool& bypass);
 
 }  // namespace qv::vst3ed

@@ -1,9 +1,10 @@
 #include "plugin/vst3/vst3_view.h"
 
+#include <cstddef>
 #include <cstring>
+#include <vector>
 
-#include "platform/gui/aeffguieditor.h"
-#include "plugin/vezi_vaze.h"
+#include "plugin/effect_core.h"
 #include "plugin/vst3/vst3_effect.h"
 
 #if defined(_WIN32)
@@ -19,21 +20,76 @@ namespace {
 constexpr uint64 kIdleMilliseconds = 30;  // about the rate VST2 hosts call the editor's idle
 
 #if defined(_WIN32)
-// Thread timers carry no pointer of ours: the few open views are found by timer id
-// (UI thread only).
+// Thread timers carry no pointer of ours: the open views are found by timer id,
+// as many as are open (UI thread only).
 struct TimedView {
   UINT_PTR id;
   Vst3View* view;
 };
-TimedView timedViews[16] = {};
+std::vector<TimedView>& timedViews() {
+  static std::vector<TimedView> views;
+  return views;
+}
 
 void CALLBACK onWin32Timer(HWND, UINT, UINT_PTR id, DWORD) {
-  for (TimedView& t : timedViews)
-    if (t.id == id && t.view) t.view->idle();
+  // The view's idle may stop its own timer: look it up, then call it.
+  Vst3View* due = nullptr;
+  for (const TimedView& t : timedViews())
+    if (t.id == id) due = t.view;
+  if (due) due->idle();
 }
 #endif
 
 }  // namespace
+
+#if !defined(_WIN32)
+// What the host's run loop holds while the panel idles: a reference-counted
+// object of its own that forwards to the view until the view lets it go. A host
+// that releases the view without removed() thus still frees it, and the view
+// unregisters this handler on the way.
+class RunLoopHandler final : public IEventHandler, public ITimerHandler {
+ public:
+  explicit RunLoopHandler(Vst3View* view) : view(view) {}
+
+  tresult QV3_CALL queryInterface(const char8* iid, void** obj) override {
+    if (!obj) return kInvalidArgument;
+    void* found = nullptr;
+    if (FUnknown::iid.matches(iid) || IEventHandler::iid.matches(iid))
+      found = static_cast<IEventHandler*>(this);
+    else if (ITimerHandler::iid.matches(iid))
+      found = static_cast<ITimerHandler*>(this);
+    *obj = found;
+    if (!found) return kNoInterface;
+    addRef();
+    return kResultOk;
+  }
+  // Both interfaces share the one count.
+  uint32 QV3_CALL addRef() override { return references.fetch_add(1, std::memory_order_relaxed) + 1; }
+  uint32 QV3_CALL release() override {
+    const uint32 left = references.fetch_sub(1, std::memory_order_acq_rel) - 1;
+    if (left == 0) delete this;
+    return left;
+  }
+
+  void QV3_CALL onFDIsSet(int) override { forward(); }
+  void QV3_CALL onTimer() override { forward(); }
+
+  // The view is done with it: later calls from the run loop do nothing.
+  void detach() { view = nullptr; }
+
+ private:
+  ~RunLoopHandler() = default;
+  void forward() {
+    // The view's idle may unregister this handler, which drops the run loop's reference.
+    addRef();
+    if (view) view->idle();
+    release();
+  }
+
+  std::atomic<uint32> references{1};
+  Vst3View* view;
+};
+#endif
 
 Vst3View::Vst3View(Vst3Effect& effect) : owner(&effect) { owner->addRef(); }
 
@@ -46,12 +102,6 @@ tresult QV3_CALL Vst3View::queryInterface(const char8* iid, void** obj) {
   if (!obj) return kInvalidArgument;
   void* found = nullptr;
   if (FUnknown::iid.matches(iid) || IPlugView::iid.matches(iid)) found = static_cast<IPlugView*>(this);
-#if !defined(_WIN32)
-  else if (IEventHandler::iid.matches(iid))
-    found = static_cast<IEventHandler*>(this);
-  else if (ITimerHandler::iid.matches(iid))
-    found = static_cast<ITimerHandler*>(this);
-#endif
   *obj = found;
   if (!found) return kNoInterface;
   addRef();
@@ -95,13 +145,12 @@ tresult QV3_CALL Vst3View::removed() {
 
 tresult QV3_CALL Vst3View::getSize(ViewRect* size) {
   if (!size || !owner) return kInvalidArgument;
-  ERect* rect = nullptr;
-  owner->getEffect()->dispatcher(effEditGetRect, 0, 0, &rect, 0.0f);
-  if (!rect) return kResultFalse;
+  int width = 0, height = 0;
+  if (!owner->getEffect().panel().preferredSize(width, height)) return kResultFalse;
   size->left = 0;
   size->top = 0;
-  size->right = rect->right - rect->left;
-  size->bottom = rect->bottom - rect->top;
+  size->right = width;
+  size->bottom = height;
   return kResultOk;
 }
 
@@ -122,12 +171,7 @@ tresult QV3_CALL Vst3View::checkSizeConstraint(ViewRect* rect) {
 }
 
 bool Vst3View::openPanel() {
-  VeziVaze* effect = owner->getEffect();
-  if (!effect->getEditor()) return false;
-  if (!effect->dispatcher(effEditOpen, 0, 0, parent, 0.0f)) {
-    effect->dispatcher(effEditClose, 0, 0, nullptr, 0.0f);
-    return false;
-  }
+  if (!owner->getEffect().panel().open(parent)) return false;
   open = true;
   owner->setOpenView(this);
   startIdle();
@@ -140,56 +184,66 @@ void Vst3View::closePanel() {
   open = false;
   if (owner) {
     owner->setOpenView(nullptr);
-    owner->getEffect()->dispatcher(effEditClose, 0, 0, nullptr, 0.0f);
+    owner->getEffect().panel().close();
   }
 }
 
 void Vst3View::startIdle() {
 #if defined(_WIN32)
-  for (TimedView& t : timedViews) {
-    if (t.view) continue;
-    t.id = SetTimer(nullptr, 0, UINT(kIdleMilliseconds), onWin32Timer);
-    if (t.id) t.view = this;
-    timerId = t.id;
-    break;
+  timerId = SetTimer(nullptr, 0, UINT(kIdleMilliseconds), onWin32Timer);
+  if (!timerId) return;
+  try {
+    timedViews().push_back({timerId, this});
+  } catch (...) {
+    // No room to remember it: no timer, rather than one nobody answers.
+    KillTimer(nullptr, timerId);
+    timerId = 0;
   }
 #else
   // The run loop comes with the frame (or, from some hosts, with the context).
   runLoop = queryAs<IRunLoop>(frame);
   if (!runLoop) runLoop = queryAs<IRunLoop>(owner->getHostContext());
   if (!runLoop) return;
-  runLoop->registerTimer(static_cast<ITimerHandler*>(this), kIdleMilliseconds);
-  eventDescriptor = -1;
-  if (auto* gui = dynamic_cast<AEffGUIEditor*>(owner->getEffect()->getEditor()))
-    if (CFrame* panel = gui->getFrame())
-      if (IPlatformWindow* window = panel->getPlatformWindow()) eventDescriptor = window->getEventDescriptor();
-  if (eventDescriptor >= 0) runLoop->registerEventHandler(static_cast<IEventHandler*>(this), eventDescriptor);
+  runLoopHandler = new RunLoopHandler(this);
+  runLoop->registerTimer(static_cast<ITimerHandler*>(runLoopHandler), kIdleMilliseconds);
+  eventDescriptor = owner->getEffect().panel().eventDescriptor();
+  if (eventDescriptor >= 0)
+    runLoop->registerEventHandler(static_cast<IEventHandler*>(runLoopHandler), eventDescriptor);
 #endif
 }
 
 void Vst3View::stopIdle() {
 #if defined(_WIN32)
-  for (TimedView& t : timedViews)
-    if (t.view == this) t = TimedView{};
+  std::vector<TimedView>& views = timedViews();
+  for (size_t i = views.size(); i-- > 0;)
+    if (views[i].view == this) views.erase(views.begin() + static_cast<std::ptrdiff_t>(i));
   if (timerId) KillTimer(nullptr, timerId);
   timerId = 0;
 #else
   if (!runLoop) return;
-  if (eventDescriptor >= 0) runLoop->unregisterEventHandler(static_cast<IEventHandler*>(this));
-  runLoop->unregisterTimer(static_cast<ITimerHandler*>(this));
+  RunLoopHandler* handler = runLoopHandler;
+  runLoopHandler = nullptr;
+  handler->detach();
+  if (eventDescriptor >= 0) runLoop->unregisterEventHandler(static_cast<IEventHandler*>(handler));
+  runLoop->unregisterTimer(static_cast<ITimerHandler*>(handler));
   eventDescriptor = -1;
+  handler->release();  // the view's own reference; the run loop's went with unregistering
   runLoop->release();
   runLoop = nullptr;
 #endif
 }
 
-#if !defined(_WIN32)
-void QV3_CALL Vst3View::onFDIsSet(int) { idle(); }
-void QV3_CALL Vst3View::onTimer() { idle(); }
-#endif
-
 void Vst3View::idle() {
-  if (open && owner) owner->getEffect()->dispatcher(effEditIdle, 0, 0, nullptr, 0.0f);
+  if (!open || !owner) return;
+  PanelHandle& panel = owner->getEffect().panel();
+  panel.idle();
+  // The panel closed itself (the host destroyed its parent window): its window
+  // and X connection are gone, so the descriptor is no longer ours to watch.
+  if (!panel.isOpen()) {
+    stopIdle();
+    open = false;
+    owner->setOpenView(nullptr);
+  }
 }
 
 void Vst3View::rebuild() {

@@ -1,8 +1,9 @@
-// The panel as the host's view: the same editor the VST2 edition opens, as a
-// child of the host's window (HWND on Windows, an X11 window id on Linux). The
-// host does not call an idle: on Linux the panel's events and redraws run from the
-// host's run loop (a timer and the X connection's descriptor), on Windows from a
-// timer of the host's UI thread.
+// The panel as the host's view: the effect core's panel handle, as a child of
+// the host's window (HWND on Windows, an X11 window id on Linux). The host does
+// not call an idle: on Linux the panel's events and redraws run from the host's
+// run loop (a timer and the X connection's descriptor, through a small handler
+// of their own, so that the run loop holds no reference to the view), on Windows
+// from a timer of the host's UI thread.
 #pragma once
 
 #include <atomic>
@@ -14,13 +15,9 @@ namespace qv::vst3ed {
 
 class Vst3Effect;
 
-class Vst3View final : public vst3::IPlugView
-#if !defined(_WIN32)
-    ,
-                 public vst3::IEventHandler,
-                 public vst3::ITimerHandler
-#endif
-{
+class RunLoopHandler;
+
+class Vst3View final : public vst3::IPlugView {
  public:
   explicit Vst3View(Vst3Effect& effect);
 
@@ -42,18 +39,13 @@ class Vst3View final : public vst3::IPlugView
   vst3::tresult QV3_CALL canResize() override { return vst3::kResultFalse; }
   vst3::tresult QV3_CALL checkSizeConstraint(vst3::ViewRect* rect) override;
 
-#if !defined(_WIN32)
-  // ---- run loop (host UI thread) ----
-  void QV3_CALL onFDIsSet(int fd) override;
-  void QV3_CALL onTimer() override;
-#endif
-
   // ---- the effect's side (UI thread) ----
-  // The panel's idle: events, redraws, the meter.
+  // The panel's idle: events, redraws, the meter. A panel that closed itself
+  // (its parent window destroyed by the host) stops its idle here.
   void idle();
   // The store changed under an open panel: close it and open it again.
   void rebuild();
-  // The panel asks for a new size (audioMasterSizeWindow).
+  // The panel asks for a new size.
   bool resizeTo(int width, int height);
   // The effect is going away: forget it.
   void effectGone();
@@ -79,6 +71,7 @@ class Vst3View final : public vst3::IPlugView
   uintptr_t timerId = 0;
 #else
   vst3::IRunLoop* runLoop = nullptr;
+  RunLoopHandler* runLoopHandler = nullptr;  // registered while the panel idles
   int eventDescriptor = -1;
 #endif
 };

@@ -30,6 +30,7 @@
 #include "presets/factory_presets.h"
 #include "presets/panel_scale_preference.h"
 #include "resources/bitmap_resources.h"
+#include "tests/support/run_loop.h"
 #include "tests/support/host_window.h"
 #include "tests/support/screen_compare.h"
 #include "tests/support/vst_host.h"
@@ -208,24 +209,9 @@ class EditorWindow : public ::testing::Test {
     host.dispatch(effEditIdle);
   }
 
-  // Idles at about 30 calls a second until `done` (checked after every idle),
-  // at most kPatience seconds.
-  bool idleUntil(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kPatience);
-    do {
-      idleOnce();
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(33));
-    } while (std::chrono::steady_clock::now() < deadline);
-    return false;
-  }
-
-  void idleFor(int calls) {
-    for (int i = 0; i < calls; ++i) {
-      idleOnce();
-      std::this_thread::sleep_for(std::chrono::milliseconds(33));
-    }
-  }
+  // About 30 turns a second until `done`, at most kPatience seconds.
+  bool idleUntil(const std::function<bool()>& done) { return qvtest::turnUntil([this] { idleOnce(); }, done, kPatience); }
+  void idleFor(int turns) { qvtest::turnFor([this] { idleOnce(); }, turns); }
 
   // Mismatching pixels of a filmstrip control against the frame its parameter asks for.
   long stripMismatches(const PixelSurface& shot, const Strip& strip, float value) {

@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "plugin/effect_core.h"
 #include "plugin/lv2/lv2_link.h"
+#include "plugin/vezi_vaze.h"
 #include "plugin/lv2/lv2_uris.h"
 
 namespace qvtest {
@@ -142,8 +144,11 @@ void Lv2Instance::process(const float* const* in, float* const* out, int frames,
 }
 
 AEffect* Lv2Instance::effect() const {
+  // The plug-in module hands its UI functions on its effect core: the context is
+  // that core (the module and this host are built from the same sources).
   const qv::lv2::InstanceLink* link = qv::lv2::linkFromHandle(lilv_instance_get_handle(instance_));
-  return link ? link->effect : nullptr;
+  if (!link) return nullptr;
+  return static_cast<qv::EffectCore*>(link->effect->context)->getEffect().getAeffect();
 }
 
 float Lv2Instance::parameter(int index) const {

@@ -2,12 +2,16 @@
 # make install's script: the VST2 plug-in goes into the first folder of VST_PATH,
 # the LV2 bundle into the first folder of LV2_PATH (default ~/.lv2), replacing an
 # older bundle whole.
-# Usage: install_plugin_test.sh SOURCE_DIR BUILD_ROOT WORK_DIR
+# Usage: install_plugin_test.sh SOURCE_DIR BUILD_DIR WORK_DIR
+# BUILD_DIR is the build folder under test, whatever it is called: the script
+# is handed a root whose linux/ is that folder.
 src="$1"
-root="$2"
+build="$2"
 work="$3"
 rm -rf "$work"
-mkdir -p "$work/home"
+mkdir -p "$work/home" "$work/root"
+ln -s "$(cd "$build" && pwd)" "$work/root/linux"
+root="$work/root"
 fail() {
   echo "install test: $1" >&2
   exit 1

@@ -22,6 +22,7 @@
 #include "platform/gui/headless/png_writer.h"
 #include "plugin/lv2/lv2_uris.h"
 #include "resources/bitmap_resources.h"
+#include "tests/support/run_loop.h"
 #include "tests/support/host_window.h"
 #include "tests/support/lv2_host.h"
 #include "tests/support/screen_compare.h"
@@ -193,21 +194,9 @@ class Lv2Ui : public ::testing::Test {
       EXPECT_EQ(idle->idle(ui), 0);
     }
   }
-  bool idleUntil(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kPatience);
-    do {
-      idleOnce();
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(33));
-    } while (std::chrono::steady_clock::now() < deadline);
-    return false;
-  }
-  void idleFor(int calls) {
-    for (int i = 0; i < calls; ++i) {
-      idleOnce();
-      std::this_thread::sleep_for(std::chrono::milliseconds(33));
-    }
-  }
+  // About 30 turns a second until `done`, at most kPatience seconds.
+  bool idleUntil(const std::function<bool()>& done) { return qvtest::turnUntil([this] { idleOnce(); }, done, kPatience); }
+  void idleFor(int turns) { qvtest::turnFor([this] { idleOnce(); }, turns); }
 
   long timeKnobMismatches(const PixelSurface& shot, float value) {
     const long frameHeight = timeStrip.height / kTimeKnob.frames;

@@ -17,10 +17,12 @@
 #if defined(_WIN32)
 #include <windows.h>
 #else
+#include <X11/Xlib.h>
 #include <sys/select.h>
 #endif
 
 #include "resources/bitmap_resources.h"
+#include "tests/support/run_loop.h"
 #include "tests/support/host_window.h"
 #include "tests/support/vst3_host.h"
 
@@ -164,26 +166,15 @@ class Vst3View : public ::testing::Test {
     window->pump();
     loop.turn();
   }
-  bool turnUntil(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kPatience);
-    do {
-      turn();
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(33));
-    } while (std::chrono::steady_clock::now() < deadline);
-    return false;
-  }
-  void turnFor(int turns) {
-    for (int i = 0; i < turns; ++i) {
-      turn();
-      std::this_thread::sleep_for(std::chrono::milliseconds(33));
-    }
-  }
+  // About 30 turns a second until `done`, at most kPatience seconds.
+  bool turnUntil(const std::function<bool()>& done) { return qvtest::turnUntil([this] { turn(); }, done, kPatience); }
+  void turnFor(int turns) { qvtest::turnFor([this] { turn(); }, turns); }
 
   // Pixels of the Time knob that differ from the frame `frameIndex` of its strip.
-  long timeKnobMismatches(long frameIndex) {
+  long timeKnobMismatches(long frameIndex) { return timeKnobMismatchesIn(*window, frameIndex); }
+  long timeKnobMismatchesIn(qvtest::HostWindow& in, long frameIndex) {
     PixelSurface shot;
-    if (!window->capture(shot)) return -1;
+    if (!in.capture(shot)) return -1;
     const long frameHeight = timeKnob.height / 21;
     long bad = 0;
     for (long v = kTimeKnobArea.top; v < kTimeKnobArea.bottom; ++v)
@@ -333,5 +324,110 @@ TEST_F(Vst3View, HostChangeMovesThePanel) {
   EXPECT_TRUE(turnUntil([&] { return timeKnobMismatches(20) == 0; })) << "the Time knob did not follow the host";
   EXPECT_TRUE(fx->handler.edits.empty()) << "a host change is not echoed back as an edit";
 }
+
+// Many panels open at once, each in a window of its own: every one of them
+// idles, so the last one opened follows the host as the first does.
+TEST_F(Vst3View, EveryOpenPanelFollowsTheHost) {
+  constexpr int kPanels = 20;
+  struct Opened {
+    std::unique_ptr<qvtest::HostWindow> window;
+    std::unique_ptr<Instance> fx;
+    IPlugView* view = nullptr;
+  };
+  std::vector<Opened> panels(kPanels);
+  auto turnAll = [&] {
+    for (Opened& p : panels)
+      if (p.window) p.window->pump();
+    loop.turn();
+  };
+  bool allOpen = true;
+  for (Opened& p : panels) {
+    p.window = std::make_unique<qvtest::HostWindow>(kPanelWidth, kPanelHeight);
+    p.fx = std::make_unique<Instance>(module(), 44100.0, 512, false);
+    if (!p.window->isValid() || !p.fx->ok()) {
+      allOpen = false;
+      break;
+    }
+    p.view = p.fx->controller->createView("editor");
+    if (!p.view) {
+      allOpen = false;
+      break;
+    }
+    p.view->setFrame(&frame);
+    allOpen = p.view->attached(p.window->parentHandle(), kOwnType) == kResultOk && allOpen;
+  }
+  EXPECT_TRUE(allOpen);
+  if (allOpen) {
+    Opened& last = panels.back();
+    EXPECT_TRUE(qvtest::turnUntil(turnAll, [&] { return timeKnobMismatchesIn(*last.window, 10) == 0; }, kPatience));
+    ParameterChanges changes;
+    changes.add(4, 0, 1.0);
+    ASSERT_EQ(last.fx->flush(changes), kResultOk);
+    EXPECT_TRUE(qvtest::turnUntil(turnAll, [&] { return timeKnobMismatchesIn(*last.window, 20) == 0; }, kPatience))
+        << "the panel opened last does not follow the host";
+  }
+  for (Opened& p : panels) {
+    if (p.view) {
+      p.view->removed();
+      p.view->setFrame(nullptr);
+      p.view->release();
+    }
+    p.fx.reset();
+  }
+}
+
+#if !defined(_WIN32)
+// A host may release a view it never told removed(): whatever the view put in the
+// host's run loop comes out again, the loop holds no reference to the view (so it
+// is freed) and the panel closes.
+TEST_F(Vst3View, ReleasedWithoutRemovedLeavesTheRunLoopAsItWas) {
+  ASSERT_TRUE(open());
+  CPoint shown;
+  ASSERT_TRUE(turnUntil([&] { return window->childShown(shown); }));
+  ASSERT_EQ(loop.timers.size(), 1u);
+  ASSERT_EQ(loop.handlers.size(), 1u);
+  view->release();
+  view = nullptr;
+  attached = false;
+  EXPECT_TRUE(loop.timers.empty()) << "a timer outlived its view";
+  EXPECT_TRUE(loop.handlers.empty()) << "a descriptor outlived its view";
+  EXPECT_EQ(loop.count, 1u) << "the view kept a reference to the run loop";
+  EXPECT_TRUE(turnUntil([&] { return window->childCount() == 0; })) << "the panel outlived its view";
+}
+
+// The host destroys the window it gave the view before calling removed(): the
+// panel closes itself, and its X connection's descriptor (closed with it, its
+// number free for the host's next pipe or socket) leaves the run loop at once.
+// A later attach opens the panel again.
+TEST_F(Vst3View, ParentDestroyedUnregistersTheClosedDescriptor) {
+  Display* display = XOpenDisplay(nullptr);
+  ASSERT_NE(display, nullptr);
+  const Window hostParent = static_cast<Window>(reinterpret_cast<uintptr_t>(window->parentHandle()));
+  const Window doomed = XCreateSimpleWindow(display, hostParent, 0, 0, kPanelWidth, kPanelHeight, 0, 0, 0);
+  XMapWindow(display, doomed);
+  XSync(display, False);
+
+  view = fx->controller->createView("editor");
+  ASSERT_NE(view, nullptr);
+  view->setFrame(&frame);
+  ASSERT_EQ(view->attached(reinterpret_cast<void*>(static_cast<uintptr_t>(doomed)), kOwnType), kResultOk);
+  attached = true;
+  turnFor(5);
+  ASSERT_EQ(loop.handlers.size(), 1u);
+
+  XDestroyWindow(display, doomed);
+  XSync(display, False);
+  XCloseDisplay(display);
+  EXPECT_TRUE(turnUntil([&] { return loop.handlers.empty() && loop.timers.empty(); }))
+      << "the closed panel's descriptor stayed in the run loop";
+
+  ASSERT_EQ(view->removed(), kResultOk);
+  attached = view->attached(window->parentHandle(), kOwnType) == kResultOk;
+  EXPECT_TRUE(attached) << "the panel does not open again";
+  EXPECT_EQ(loop.handlers.size(), 1u);
+  CPoint shown;
+  EXPECT_TRUE(turnUntil([&] { return window->childShown(shown); }));
+}
+#endif
 
 }  // namespace

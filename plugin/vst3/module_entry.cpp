@@ -9,7 +9,7 @@
 #define QV3_EXPORT extern "C" __attribute__((visibility("default")))
 #endif
 
-QV3_EXPORT qv::vst3::IPluginFactory* QV3_CALL GetPluginFactory() { return qv::vst3ed::pluginFactory(createEditor); }
+QV3_EXPORT qv::vst3::IPluginFactory* QV3_CALL GetPluginFactory() { return qv::vst3ed::pluginFactory(panelFactory()); }
 
 // Nothing to set up or tear down: the factory is static and instances own all they use.
 #if defined(_WIN32)

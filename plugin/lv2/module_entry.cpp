@@ -5,5 +5,5 @@
 #include "plugin/lv2/lv2_entry.h"
 
 extern "C" __attribute__((visibility("default"))) const LV2_Descriptor* lv2_descriptor(uint32_t index) {
-  return qv::lv2::pluginDescriptor(index, createEditor);
+  return qv::lv2::pluginDescriptor(index, panelFactory());
 }

@@ -1,7 +1,7 @@
 // The module's one entry, exported as VSTPluginMain and as main: every effect
 // gets its panel.
 #include "editor/editor_factory.h"
-#include "plugin/entry.h"
+#include "plugin/vst2/entry.h"
 
 #if defined(_WIN32)
 #define QV_EXPORT extern "C"  // exported through the module definition file

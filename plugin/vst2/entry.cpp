@@ -1,4 +1,4 @@
-#include "plugin/entry.h"
+#include "plugin/vst2/entry.h"
 
 namespace qv {
 
