@@ -31,6 +31,13 @@ bool loadBitmapResource(int id, Pixels& out);
 // (and `out` untouched) as for loadBitmapResource. GUI thread; allocates.
 bool loadLargeBitmapResource(int id, Pixels& out);
 
+// How many pictures (either size) have been decoded in this process: what a
+// panel costs shows here, and an instance that has opened no panel adds nothing.
+// Any thread.
+unsigned long bitmapDecodeCount();
+// Adds one to that count (the loaders call it for each picture they decode).
+void countBitmapDecode();
+
 // Windows: the module handle (HINSTANCE) the resources are loaded from, stored by
 // the DLL's entry when the module is loaded. Unused elsewhere.
 void setModuleHandle(void* module);

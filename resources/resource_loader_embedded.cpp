@@ -11,7 +11,10 @@ bool loadBitmapResource(int id, Pixels& out) {
   size_t count = 0;
   const EmbeddedBitmap* table = embeddedBitmaps(count);
   for (size_t i = 0; i < count; ++i)
-    if (table[i].id == id) return decodeDib(table[i].dib, table[i].size, out);
+    if (table[i].id == id) {
+      countBitmapDecode();
+      return decodeDib(table[i].dib, table[i].size, out);
+    }
   return false;
 }
 
@@ -19,7 +22,10 @@ bool loadLargeBitmapResource(int id, Pixels& out) {
   size_t count = 0;
   const EmbeddedBitmap* table = embeddedBitmaps(count);
   for (size_t i = 0; i < count; ++i)
-    if (table[i].id == id) return decodePng(table[i].png, table[i].pngSize, out);
+    if (table[i].id == id) {
+      countBitmapDecode();
+      return decodePng(table[i].png, table[i].pngSize, out);
+    }
   return false;
 }
 

@@ -39,13 +39,17 @@ const uint8_t* findResource(int id, LPCSTR type, DWORD& size) {
 bool loadBitmapResource(int id, Pixels& out) {
   DWORD size = 0;
   const uint8_t* data = findResource(id, MAKEINTRESOURCEA(2) /* RT_BITMAP */, size);
-  return data && decodeDib(data, size, out);
+  if (!data) return false;
+  countBitmapDecode();
+  return decodeDib(data, size, out);
 }
 
 bool loadLargeBitmapResource(int id, Pixels& out) {
   DWORD size = 0;
   const uint8_t* data = findResource(id, "PNG", size);
-  return data && decodePng(data, size, out);
+  if (!data) return false;
+  countBitmapDecode();
+  return decodePng(data, size, out);
 }
 
 }  // namespace qv::resources
