@@ -1,7 +1,7 @@
 // What an instance costs before and after its panel is open: creating effects
 // with their editors and asking for the editor rectangle decode no picture; the
-// rectangle at every size is the layout's panel size; opening decodes; the
-// pictures go when the panel closes.
+// rectangle at every size is the layout's panel size; opening decodes, panels
+// open at once share the pictures, and they go when the last panel closes.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -80,6 +80,34 @@ TEST_F(PanelCost, RectangleAtEverySizeIsTheLayoutsPanelSize) {
     r = rectOf(a);
     EXPECT_EQ(r.right, c.width) << c.percent << " % closed";
     EXPECT_EQ(r.bottom, c.height) << c.percent << " % closed";
+  }
+}
+
+// Panels open at once share what they decoded; when the last one closes it is
+// gone, so the next open decodes again.
+TEST_F(PanelCost, OpenPanelsShareTheirPicturesAndTheLastCloseReleasesThem) {
+  for (int percent : {100, 150, 200}) {
+    VeziVaze first(quietHost, createEditor), second(quietHost, createEditor);
+    AEffect* a = first.getAeffect();
+    AEffect* b = second.getAeffect();
+    dynamic_cast<ADEditor*>(first.getEditor())->setPanelScale(percent);
+    dynamic_cast<ADEditor*>(second.getEditor())->setPanelScale(percent);
+    int parent = 0;
+    const unsigned long before = qv::resources::bitmapDecodeCount();
+    ASSERT_EQ(a->dispatcher(a, effEditOpen, 0, 0, &parent, 0.0f), 1);
+    a->dispatcher(a, effEditIdle, 0, 0, nullptr, 0.0f);
+    const unsigned long firstOpen = qv::resources::bitmapDecodeCount() - before;
+    EXPECT_GT(firstOpen, 0u) << percent;
+    ASSERT_EQ(b->dispatcher(b, effEditOpen, 0, 0, &parent, 0.0f), 1);
+    b->dispatcher(b, effEditIdle, 0, 0, nullptr, 0.0f);
+    EXPECT_EQ(qv::resources::bitmapDecodeCount() - before, firstOpen) << percent << " %: the second panel decoded anew";
+    a->dispatcher(a, effEditClose, 0, 0, nullptr, 0.0f);
+    b->dispatcher(b, effEditClose, 0, 0, nullptr, 0.0f);
+    ASSERT_EQ(a->dispatcher(a, effEditOpen, 0, 0, &parent, 0.0f), 1);
+    a->dispatcher(a, effEditIdle, 0, 0, nullptr, 0.0f);
+    EXPECT_EQ(qv::resources::bitmapDecodeCount() - before, 2 * firstOpen)
+        << percent << " %: the closed panels' pictures were kept";
+    a->dispatcher(a, effEditClose, 0, 0, nullptr, 0.0f);
   }
 }
 

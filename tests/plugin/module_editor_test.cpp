@@ -37,9 +37,8 @@ TEST_F(ModuleEditor, ReportsItsPanelOfFourHundredBy309) {
   close();
 }
 
-// The module carries the 100 % bitmaps and the 200 % artwork and still stays
-// under 16 MB.
-TEST(ModuleFile, StaysUnderSixteenMegabytes) {
+// The module carries the 100 % and the 200 % artwork and still stays under 8 MB.
+TEST(ModuleFile, StaysUnderEightMegabytes) {
 #if defined(QV_SANITIZED)
   GTEST_SKIP() << "a sanitizer build: instrumentation and debug information, not the shipped size";
 #endif
@@ -49,7 +48,7 @@ TEST(ModuleFile, StaysUnderSixteenMegabytes) {
   const long size = std::ftell(file);
   std::fclose(file);
   EXPECT_GT(size, 0);
-  EXPECT_LT(size, 16L * 1024 * 1024) << QV_PLUGIN_PATH;
+  EXPECT_LT(size, 8L * 1024 * 1024) << QV_PLUGIN_PATH;
 }
 
 // The rectangle before any open follows QUARN_PANEL_SCALE.
