@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cstring>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -13,6 +14,57 @@
 namespace qv::resources {
 
 namespace art = artwork;
+
+namespace {
+
+// Undoes one row's filter: the same predictions as art::predict, one loop per
+// filter (the first pixel, which has no left neighbour, on its own).
+void unfilterRow(art::Filter filter, const uint8_t* in, uint8_t* row, const uint8_t* up, const uint8_t* key,
+                 size_t n) {
+  const size_t first = n < 3 ? n : 3;
+  switch (filter) {
+    case art::kNone: std::memcpy(row, in, n); return;
+    case art::kLeft:
+      for (size_t i = 0; i < first; ++i) row[i] = in[i];
+      for (size_t i = 3; i < n; ++i) row[i] = uint8_t(in[i] + row[i - 3]);
+      return;
+    case art::kUp:
+      if (!up) {
+        std::memcpy(row, in, n);
+        return;
+      }
+      for (size_t i = 0; i < n; ++i) row[i] = uint8_t(in[i] + up[i]);
+      return;
+    case art::kAverage:
+      if (!up) {
+        for (size_t i = 0; i < first; ++i) row[i] = in[i];
+        for (size_t i = 3; i < n; ++i) row[i] = uint8_t(in[i] + row[i - 3] / 2);
+        return;
+      }
+      for (size_t i = 0; i < first; ++i) row[i] = uint8_t(in[i] + up[i] / 2);
+      for (size_t i = 3; i < n; ++i) row[i] = uint8_t(in[i] + (row[i - 3] + up[i]) / 2);
+      return;
+    case art::kPaeth:
+      if (!up) {  // above the first row everything is 0: Paeth takes the left pixel
+        for (size_t i = 0; i < first; ++i) row[i] = in[i];
+        for (size_t i = 3; i < n; ++i) row[i] = uint8_t(in[i] + row[i - 3]);
+        return;
+      }
+      for (size_t i = 0; i < first; ++i) row[i] = uint8_t(in[i] + up[i]);
+      for (size_t i = 3; i < n; ++i) row[i] = uint8_t(in[i] + art::paeth(row[i - 3], up[i], up[i - 3]));
+      return;
+    case art::kKey:
+      for (size_t i = 0; i < n; ++i) row[i] = uint8_t(in[i] + key[i]);
+      return;
+    case art::kKeyLeft:
+      for (size_t i = 0; i < first; ++i) row[i] = uint8_t(in[i] + key[i]);
+      for (size_t i = 3; i < n; ++i) row[i] = uint8_t(in[i] + key[i] + row[i - 3] - key[i - 3]);
+      return;
+    default: return;
+  }
+}
+
+}  // namespace
 
 bool readArtwork(const uint8_t* data, size_t size, Artwork& out) {
   if (!data || size < art::kHeaderSize || std::memcmp(data, art::kMagic, 4) != 0) return false;
@@ -50,8 +102,8 @@ bool decodeArtworkFrame(const Artwork& artwork, int frame, const Pixels* key, Pi
   const size_t filtered = (rowBytes + 1) * size_t(rows);
   if (end - begin > size_t(INT_MAX) || filtered > size_t(INT_MAX)) return false;
 
-  std::vector<uint8_t> residuals(filtered);
-  const int got = stbi_zlib_decode_buffer(reinterpret_cast<char*>(residuals.data()), int(filtered),
+  std::unique_ptr<uint8_t[]> residuals(new uint8_t[filtered]);  // inflated over, no need to clear it
+  const int got = stbi_zlib_decode_buffer(reinterpret_cast<char*>(residuals.get()), int(filtered),
                                           reinterpret_cast<const char*>(artwork.streams + begin), int(end - begin));
   if (got != int(filtered)) return false;
 
@@ -60,7 +112,7 @@ bool decodeArtworkFrame(const Artwork& artwork, int frame, const Pixels* key, Pi
   decoded.height = rows;
   decoded.rgb.resize(rowBytes * size_t(rows));
   for (int y = 0; y < rows; ++y) {
-    const uint8_t* in = residuals.data() + size_t(y) * (rowBytes + 1);
+    const uint8_t* in = residuals.get() + size_t(y) * (rowBytes + 1);
     const auto filter = art::Filter(in[0]);
     if (filter >= art::kFilterCount) return false;
     const uint8_t* keyRow = nullptr;
@@ -71,18 +123,7 @@ bool decodeArtworkFrame(const Artwork& artwork, int frame, const Pixels* key, Pi
     ++in;
     uint8_t* row = decoded.rgb.data() + size_t(y) * rowBytes;
     const uint8_t* up = y ? row - rowBytes : nullptr;
-    switch (filter) {  // the common cases without the general predictor's branches
-      case art::kNone: std::memcpy(row, in, rowBytes); break;
-      case art::kUp:
-        for (size_t i = 0; i < rowBytes; ++i) row[i] = uint8_t(in[i] + (up ? up[i] : 0));
-        break;
-      case art::kKey:
-        for (size_t i = 0; i < rowBytes; ++i) row[i] = uint8_t(in[i] + keyRow[i]);
-        break;
-      default:
-        for (size_t i = 0; i < rowBytes; ++i) row[i] = uint8_t(in[i] + art::predict(filter, row, up, keyRow, i));
-        break;
-    }
+    unfilterRow(filter, in, row, up, keyRow, rowBytes);
   }
   out = std::move(decoded);
   return true;
