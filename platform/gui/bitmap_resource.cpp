@@ -4,8 +4,8 @@
 // Frames are made on first use and shared through a table of weak references:
 // every panel of every instance draws from the same pictures while any of its
 // bitmaps holds them, and they are freed with the last one (a closed panel
-// leaves nothing behind). Each picture also keeps the frame its frames are
-// predicted from, decoded once per bitmap, scale and process while in use.
+// leaves nothing behind). The frames of a filmstrip also keep the frame they
+// are predicted from, decoded once per bitmap and scale while any is in use.
 #include <map>
 #include <mutex>
 #include <tuple>
@@ -14,6 +14,7 @@
 #include "platform/gui/bitmap.h"
 #include "platform/gui/panel_scale.h"
 #include "resources/artwork_decoder.h"
+#include "resources/bitmap_catalog.h"
 
 namespace {
 
@@ -103,6 +104,9 @@ std::shared_ptr<const PixelSurface> resourceFrame(long id, int percent, int shif
           CBitmap::resampled(source, 100, 1, source.getWidth(), source.getHeight(), percent, shiftH, shiftV);
   }
   if (!made->picture.isValid()) return nullptr;
+  // A single picture has no other frames to predict: its key goes now.
+  if (const qv::resources::BitmapEntry* entry = qv::resources::findBitmapEntry(int(id)); entry && entry->frames == 1)
+    made->key.reset();
   std::shared_ptr<const PixelSurface> picture(made, &made->picture);
   slot = picture;
   if (table.frames.size() > 64) dropExpired(table.frames);
