@@ -45,6 +45,9 @@ std::vector<uint8_t> filterFrame(const uint8_t* frame, const uint8_t* key, size_
         trial[i] = uint8_t(row[i] - format::predict(filter, row, up, keyRow, i));
         cost += std::abs(int(int8_t(trial[i])));
       }
+      // Paeth undoes slowest (a branch per byte, each byte waiting for the one
+      // before): it is taken only where it is clearly smaller.
+      if (filter == format::kPaeth) cost += cost / 2;
       if (bestCost < 0 || cost < bestCost) {
         bestCost = cost;
         bestFilter = uint8_t(f);
