@@ -1,4 +1,4 @@
-// The module the Windows loader reads BITMAP resources from (set once by the
+// The module the Windows loader reads the picture resources from (set once by the
 // DLL's entry on process attach, read on the GUI thread), and the loaders' count
 // of decoded pictures.
 #include <atomic>
