@@ -81,6 +81,11 @@ bench: linux
 	$(LINUX)/bench/velmoor-bench
 	$(LINUX)/bench/velmoor-panel-bench
 	$(LINUX)/bench/velmoor-panel-hover-bench
+	$(LINUX)/bench/velmoor-panel-cost-bench
+	$(LINUX)/bench/velmoor-artwork-bench
+	@for size in 100 125 150 175 200; do \
+	  sh tests/support/with-xvfb.sh $(LINUX)/bench/velmoor-panel-open $(LINUX)/vst/QuarnVelmoor.so $$size || exit 1; \
+	done
 
 # Ours against the peer plug-ins (needs valgrind, zam-plugins and lsp-plugins-vst installed).
 bench-compare: linux

@@ -22,16 +22,14 @@ using qv::resources::BitmapId;
 
 static_assert(qv::kNumParameters <= PendingPanelUpdates::kMaxParameters, "one pending bit per parameter");
 
-ADEditor::ADEditor(AudioEffect* effect) : CPresetSystemEditor(effect) {
-  background = new CBitmap(BitmapId::kPanelBackground);
-  setRectFor(qv::gui::kDefaultPanelScale);
-}
+// Nothing is decoded here: an instance whose panel never opens holds no picture.
+ADEditor::ADEditor(AudioEffect* effect) : CPresetSystemEditor(effect) { setRectFor(qv::gui::kDefaultPanelScale); }
 
 void ADEditor::setRectFor(int percent) {
   rect.top = 0;
   rect.left = 0;
-  rect.bottom = static_cast<VstInt16>(qv::gui::toDevice(background->getHeight(), percent));
-  rect.right = static_cast<VstInt16>(qv::gui::toDevice(background->getWidth(), percent));
+  rect.bottom = static_cast<VstInt16>(qv::gui::toDevice(qv::layout::kPanelHeight, percent));
+  rect.right = static_cast<VstInt16>(qv::gui::toDevice(qv::layout::kPanelWidth, percent));
 }
 
 // ---- panel size ------------------------------------------------------------------
@@ -44,7 +42,7 @@ int ADEditor::getPanelScale() {
 }
 
 bool ADEditor::getRect(ERect** r) {
-  if (!frame && background) setRectFor(getPanelScale());
+  if (!frame) setRectFor(getPanelScale());
   rectAnswered = true;
   return AEffGUIEditor::getRect(r);
 }
@@ -57,10 +55,10 @@ void ADEditor::choosePanelScale(int percent) {
   if (!qv::gui::isPanelScale(percent)) return;
   qv::writePanelScale(qv::system::settingsStore(), percent);
   requestedScale = percent;
-  if (!frame || !background || percent == frame->getScalePercent()) return;
+  if (!frame || percent == frame->getScalePercent()) return;
   auto* host = dynamic_cast<AudioEffectX*>(effect);
-  const VstInt32 width = VstInt32(qv::gui::toDevice(background->getWidth(), percent));
-  const VstInt32 height = VstInt32(qv::gui::toDevice(background->getHeight(), percent));
+  const VstInt32 width = VstInt32(qv::gui::toDevice(qv::layout::kPanelWidth, percent));
+  const VstInt32 height = VstInt32(qv::gui::toDevice(qv::layout::kPanelHeight, percent));
   if (host && host->sizeWindow(width, height)) rebuildScale = percent;
 }
 
@@ -88,8 +86,6 @@ void ADEditor::removeSizeMenu() {
 ADEditor::~ADEditor() {
   unregisterFromEffect();
   close();
-  if (background) background->forget();
-  background = nullptr;
 }
 
 // ---- building the panel ----------------------------------------------------------
@@ -154,8 +150,13 @@ void ADEditor::addAbout() {
 }
 
 bool ADEditor::open(void* ptr) {
-  if (!background || !background->isLoaded() || !ptr || !effect) return false;
+  if (!ptr || !effect) return false;
   if (frame) close();  // a second open without a close: the old window goes first
+  background = new CBitmap(BitmapId::kPanelBackground);
+  if (!background->isLoaded()) {
+    releaseBackground();
+    return false;
+  }
   // The controls below read every value anew: what was reported before is shown.
   pending.clear();
   AEffGUIEditor::open(ptr);
@@ -169,7 +170,7 @@ bool ADEditor::open(void* ptr) {
   // window is known only now): the host hears of it.
   if (rectAnswered && (told.right != rect.right || told.bottom != rect.bottom))
     if (auto* host = dynamic_cast<AudioEffectX*>(effect)) host->sizeWindow(rect.right, rect.bottom);
-  const CRect size(0, 0, background->getWidth(), background->getHeight());
+  const CRect size(0, 0, qv::layout::kPanelWidth, qv::layout::kPanelHeight);
   frame = new CFrame(size, ptr, this, percent);
   if (!frame->isOpen()) {
     // No child window (no display, or a parent the window system refuses):
@@ -205,7 +206,13 @@ void ADEditor::close() {
     frame = nullptr;
     delete old;
   }
+  releaseBackground();
   AEffGUIEditor::close();
+}
+
+void ADEditor::releaseBackground() {
+  if (background) background->forget();
+  background = nullptr;
 }
 
 CControl* ADEditor::getParameterControl(int index) const {

@@ -26,21 +26,22 @@ class ADEditor : public CPresetSystemEditor {
   static constexpr long kPanelSizeMenuTag = 60;  // the size menu: no parameter
   static constexpr const char* kPanelSizeTitle = "Panel size";
 
-  // Loads the panel background and takes the editor rectangle from its size.
+  // Decodes nothing: the editor rectangle comes from the layout's panel size.
   explicit ADEditor(AudioEffect* effect);
-  // Unregisters from the effect (unless the effect is deleting it) and releases
-  // the background.
+  // Unregisters from the effect (unless the effect is deleting it) and closes
+  // the panel if it is open.
   ~ADEditor() override;
 
   // ---- host GUI thread ----------------------------------------------------------
   // The panel's rectangle at the size it has (open) or will open at (closed):
   // round(400 s) x round(309 s).
   bool getRect(ERect** rect) override;
-  // Builds the panel in the parent window (HWND, or X11 Window id); false
-  // without a parent, without the background, or when the window could not be
-  // made. Controls take their values from the effect's parameters.
+  // Builds the panel in the parent window (HWND, or X11 Window id), loading its
+  // pictures now; false without a parent, without the background, or when the
+  // window could not be made. Controls take their values from the effect's
+  // parameters.
   bool open(void* ptr) override;
-  // Deletes the frame and every control in it.
+  // Deletes the frame and every control in it, and releases the pictures.
   void close() override;
   // Applies what the effect reported since the last idle (the controls of changed
   // parameters move to the effect's values, a program name shows, a meter reset
@@ -108,8 +109,9 @@ class ADEditor : public CPresetSystemEditor {
   CControl* addParameterControl(const qv::layout::PanelControl& control);
   void addMeter();
   void addAbout();
-  // The editor rectangle for the background at `percent`.
+  // The editor rectangle for the panel at `percent`: round(400 s) x round(309 s).
   void setRectFor(int percent);
+  void releaseBackground();
   void removeSizeMenu();
 
   // The read-out plate shows the parameter of `row` next to its control.
@@ -121,7 +123,7 @@ class ADEditor : public CPresetSystemEditor {
   CAbout* about = nullptr;
   CValueReadout* readout = nullptr;
   CControl* readoutControl = nullptr;  // the control the plate belongs to
-  CBitmap* background = nullptr;  // owned: one reference from construction to destruction
+  CBitmap* background = nullptr;  // owned while the panel is open: one reference from open to close
   COptionMenu* sizeMenu = nullptr;  // in the frame while the size menu is open
 
   int requestedScale = 0;  // set or chosen for the next open; 0: the defaults decide

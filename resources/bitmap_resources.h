@@ -1,8 +1,10 @@
-// Bitmap resources by id: the 24-bit pictures the panel is drawn from.
-// Windows: BITMAP resources of the plug-in DLL (resource script). Elsewhere: the
-// same pictures compiled into the module as a table. One loader for both.
+// Bitmap resources by id: the 24-bit pictures the panel is drawn from, compressed
+// in the module frame by frame (artwork_format.h). Windows: resources of the
+// plug-in DLL (resource script). Elsewhere: the same bytes compiled into the
+// module as a table. One loader for both.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -22,14 +24,32 @@ struct Pixels {
   std::vector<uint8_t> rgb;
 };
 
-// Loads bitmap `id`; false (and `out` untouched) when the module has no such bitmap
-// or its data cannot be decoded. GUI thread; allocates.
+// The compressed bytes of bitmap `id` at `scale` 1 (100 %) or 2 (200 %, the same
+// artwork drawn at twice the width and height, frames as at 100 %) as the
+// module holds them, without decoding anything; false when the module has none.
+// Any thread (the bytes are the module's own, read-only).
+bool findBitmapArtwork(int id, int scale, const uint8_t*& data, size_t& size);
+
+// Decodes the whole picture (every frame) of bitmap `id`; false (and `out`
+// untouched) when the module has no such bitmap or its data cannot be decoded.
+// GUI thread; allocates.
 bool loadBitmapResource(int id, Pixels& out);
 
-// Loads the 200 % picture of bitmap `id`: the same artwork drawn at twice the
-// width and height, frames as in the 100 % picture (a PNG in the module). False
-// (and `out` untouched) as for loadBitmapResource. GUI thread; allocates.
+// The same for the 200 % picture.
 bool loadLargeBitmapResource(int id, Pixels& out);
+
+// Decodes one frame of bitmap `id` at `scale` 1 or 2 (width x height / frames
+// pixels). `key` is frame 0 as this function gave it at the same scale, from
+// which the other frames may be predicted (null for frame 0). False (and `out`
+// untouched) as above, or for a frame out of range. GUI thread; allocates.
+bool loadBitmapFrame(int id, int scale, int frame, const Pixels* key, Pixels& out);
+
+// How many pictures (either size) have been decoded in this process: what a
+// panel costs shows here, and an instance that has opened no panel adds nothing.
+// Any thread.
+unsigned long bitmapDecodeCount();
+// Adds one to that count (the loaders call it for each picture they decode).
+void countBitmapDecode();
 
 // Windows: the module handle (HINSTANCE) the resources are loaded from, stored by
 // the DLL's entry when the module is loaded. Unused elsewhere.

@@ -1,7 +1,7 @@
-// Decoding of uncompressed 24-bit Windows bitmaps. A BITMAP resource holds the
-// DIB (info header followed by the pixel rows); a .bmp file puts a 14-byte file
-// header in front of it. Both the Windows resources and the embedded table of the
-// other builds go through decodeDib.
+// Decoding of uncompressed 24-bit Windows bitmaps: a DIB (info header followed by
+// the pixel rows), or a .bmp file, which puts a 14-byte file header in front of
+// it. The artwork generator writes each 100 % picture as such a file beside the
+// module's compressed form; the tests read them with this.
 #pragma once
 
 #include <cstddef>

@@ -1,6 +1,5 @@
-// The bitmaps compiled into the module on systems without Windows resources. Each
-// entry holds the same bytes a BITMAP resource holds (the DIB without file
-// header) and the PNG of the 200 % picture.
+// The pictures compiled into the module on systems without Windows resources:
+// per bitmap its compressed form (artwork_format.h) at 100 % and at 200 %.
 #pragma once
 
 #include <cstddef>
@@ -10,10 +9,10 @@ namespace qv::resources {
 
 struct EmbeddedBitmap {
   int id;
-  const uint8_t* dib;
+  const uint8_t* art;
   size_t size;
-  const uint8_t* png;
-  size_t pngSize;
+  const uint8_t* art2x;
+  size_t size2x;
 };
 
 // The table, generated at build time from the artwork (embedded_bitmaps.cpp in the

@@ -1,4 +1,5 @@
-// Decoding of the PNG pictures the module carries for the larger panel sizes.
+// Decoding of PNG pictures: the artwork generator writes each 200 % picture as a
+// PNG file beside the module's compressed form; the tests read them with this.
 #pragma once
 
 #include <cstddef>

@@ -1,25 +1,20 @@
-// Systems without Windows resources: the bitmaps come from the table compiled
-// into the module, decoded like a BITMAP resource.
+// Systems without Windows resources: the pictures come from the table compiled
+// into the module.
 #include "resources/bitmap_resources.h"
-#include "resources/dib_decoder.h"
 #include "resources/embedded_bitmaps.h"
-#include "resources/png_decoder.h"
 
 namespace qv::resources {
 
-bool loadBitmapResource(int id, Pixels& out) {
+bool findBitmapArtwork(int id, int scale, const uint8_t*& data, size_t& size) {
+  if (scale != 1 && scale != 2) return false;
   size_t count = 0;
   const EmbeddedBitmap* table = embeddedBitmaps(count);
-  for (size_t i = 0; i < count; ++i)
-    if (table[i].id == id) return decodeDib(table[i].dib, table[i].size, out);
-  return false;
-}
-
-bool loadLargeBitmapResource(int id, Pixels& out) {
-  size_t count = 0;
-  const EmbeddedBitmap* table = embeddedBitmaps(count);
-  for (size_t i = 0; i < count; ++i)
-    if (table[i].id == id) return decodePng(table[i].png, table[i].pngSize, out);
+  for (size_t i = 0; i < count; ++i) {
+    if (table[i].id != id) continue;
+    data = scale == 1 ? table[i].art : table[i].art2x;
+    size = scale == 1 ? table[i].size : table[i].size2x;
+    return true;
+  }
   return false;
 }
 

@@ -1,10 +1,8 @@
-// Windows: the bitmaps are BITMAP resources of the plug-in DLL. The resource data
-// is the DIB without its file header, decoded like the embedded table elsewhere.
+// Windows: the pictures are resources of the plug-in DLL (types QVART and
+// QVART2X), the same bytes the embedded table holds elsewhere.
 #include <windows.h>
 
 #include "resources/bitmap_resources.h"
-#include "resources/dib_decoder.h"
-#include "resources/png_decoder.h"
 
 namespace qv::resources {
 
@@ -36,16 +34,14 @@ const uint8_t* findResource(int id, LPCSTR type, DWORD& size) {
 
 }  // namespace
 
-bool loadBitmapResource(int id, Pixels& out) {
-  DWORD size = 0;
-  const uint8_t* data = findResource(id, MAKEINTRESOURCEA(2) /* RT_BITMAP */, size);
-  return data && decodeDib(data, size, out);
-}
-
-bool loadLargeBitmapResource(int id, Pixels& out) {
-  DWORD size = 0;
-  const uint8_t* data = findResource(id, "PNG", size);
-  return data && decodePng(data, size, out);
+bool findBitmapArtwork(int id, int scale, const uint8_t*& data, size_t& size) {
+  if (scale != 1 && scale != 2) return false;
+  DWORD bytes = 0;
+  const uint8_t* found = findResource(id, scale == 1 ? "QVART" : "QVART2X", bytes);
+  if (!found) return false;
+  data = found;
+  size = bytes;
+  return true;
 }
 
 }  // namespace qv::resources

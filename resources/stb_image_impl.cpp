@@ -1,5 +1,6 @@
-// The one translation unit that compiles Debian's stb_image: PNG only, from
-// memory only (the panel's large artwork is compiled into the module).
+// The one translation unit that compiles Debian's stb_image, from memory only:
+// its inflate decodes the module's pictures (artwork_decoder.cpp), its PNG
+// reader the generator's files for the tests.
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
 #define STBI_NO_STDIO

@@ -7,7 +7,7 @@ set -e
 
 PACKAGES="cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine32:i386 wine64
-  xvfb xauth libx11-dev libxtst-dev libcairo2-dev libstb-dev fonts-liberation2 libpng-dev
+  xvfb xauth libx11-dev libxtst-dev libcairo2-dev zlib1g-dev libstb-dev fonts-liberation2 libpng-dev
   libsndfile1-dev
   lv2-dev liblilv-dev lilv-utils sordi serdi jalv jackd2 xdotool x11-utils ardour
   nsis dpkg-dev fakeroot lintian zip unzip pandoc weasyprint python3-pil python3-pefile poppler-utils"

@@ -1,7 +1,9 @@
-// qv-artwork <output folder>: draws every bitmap of the panel and writes it as
-// bitmap_<id>.bmp, and once more at twice the resolution (the same painters on
-// a context scaled by 2) as bitmap_<id>_2x.png, for panels shown larger than
-// 100 %. Each filmstrip frame is drawn on its own, clipped to its rows.
+// qv-artwork <output folder>: draws every bitmap of the panel, and once more at
+// twice the resolution (the same painters on a context scaled by 2) for panels
+// shown larger than 100 %. Each filmstrip frame is drawn on its own, clipped to
+// its rows. The module embeds bitmap_<id>.qva and bitmap_<id>_2x.qva (the
+// compressed form the loader reads); bitmap_<id>.bmp and bitmap_<id>_2x.png are
+// the same pictures in common formats, for the tests and for looking at.
 #include <cairo.h>
 
 #include <cstdio>
@@ -11,6 +13,7 @@
 
 #include "resources/bitmap_catalog.h"
 #include "resources/generator/artwork.h"
+#include "resources/generator/artwork_writer.h"
 #include "resources/generator/bmp_writer.h"
 
 namespace {
@@ -52,7 +55,7 @@ Painter painterFor(int id) {
   return nullptr;
 }
 
-// `scale` 1 writes the BMP, 2 the PNG of twice the size.
+// `scale` 1 writes the 100 % picture, 2 the one of twice the size.
 bool drawBitmap(const BitmapEntry& bitmap, const std::string& folder, int scale) {
   Painter paint = painterFor(bitmap.id);
   if (!paint || bitmap.frames <= 0 || bitmap.height % bitmap.frames != 0) {
@@ -77,6 +80,7 @@ bool drawBitmap(const BitmapEntry& bitmap, const std::string& folder, int scale)
     std::fprintf(stderr, "qv-artwork: bitmap %d: %s\n", bitmap.id, cairo_status_to_string(status));
   const std::string name = folder + "/bitmap_" + std::to_string(bitmap.id);
   const bool ok = status == CAIRO_STATUS_SUCCESS &&
+                  writeArtwork(surface, bitmap.frames, name + (scale == 1 ? ".qva" : "_2x.qva")) &&
                   (scale == 1 ? writeBmp(surface, name + ".bmp")
                               : cairo_surface_write_to_png(surface, (name + "_2x.png").c_str()) == CAIRO_STATUS_SUCCESS);
   cairo_destroy(cr);

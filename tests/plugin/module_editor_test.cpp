@@ -37,19 +37,29 @@ TEST_F(ModuleEditor, ReportsItsPanelOfFourHundredBy309) {
   close();
 }
 
-// The module carries the 100 % bitmaps and the 200 % artwork and still stays
-// under 16 MB.
-TEST(ModuleFile, StaysUnderSixteenMegabytes) {
+// Every module carries the 100 % and the 200 % artwork and still stays under 8 MB.
+TEST(ModuleFile, EveryModuleStaysUnderEightMegabytes) {
 #if defined(QV_SANITIZED)
   GTEST_SKIP() << "a sanitizer build: instrumentation and debug information, not the shipped size";
 #endif
-  std::FILE* file = std::fopen(QV_PLUGIN_PATH, "rb");
-  ASSERT_NE(file, nullptr) << QV_PLUGIN_PATH;
-  ASSERT_EQ(std::fseek(file, 0, SEEK_END), 0);
-  const long size = std::ftell(file);
-  std::fclose(file);
-  EXPECT_GT(size, 0);
-  EXPECT_LT(size, 16L * 1024 * 1024) << QV_PLUGIN_PATH;
+  const char* const modules[] = {
+      QV_PLUGIN_PATH,
+#if defined(QV_VST3_MODULE_PATH)
+      QV_VST3_MODULE_PATH,
+#endif
+#if defined(QV_LV2_MODULE_PATH)
+      QV_LV2_MODULE_PATH,
+#endif
+  };
+  for (const char* path : modules) {
+    std::FILE* file = std::fopen(path, "rb");
+    ASSERT_NE(file, nullptr) << path;
+    ASSERT_EQ(std::fseek(file, 0, SEEK_END), 0);
+    const long size = std::ftell(file);
+    std::fclose(file);
+    EXPECT_GT(size, 0) << path;
+    EXPECT_LT(size, 8L * 1024 * 1024) << path;
+  }
 }
 
 // The rectangle before any open follows QUARN_PANEL_SCALE.

@@ -5,7 +5,9 @@
 // release until the button is up (implicit pointer grab). The window takes the
 // keyboard focus while a view of the panel wants keys and hands it back after;
 // the clipboard is the CLIPBOARD selection, owned and answered here, or asked of
-// its owner and delivered when the answer comes.
+// its owner and delivered when the answer comes. Where the pointer is and which
+// buttons are down is followed from the window's own events (crossing, motion,
+// presses), so an idle with nothing new sends the server nothing.
 //
 // X errors are reported asynchronously to the process's one error handler, whose
 // default ends the process. While a panel is open, ours is installed: it keeps the
@@ -257,7 +259,7 @@ class X11Window : public IPlatformWindow {
     attributes.border_pixel = 0;
     attributes.colormap = DefaultColormap(display, screen);
     attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
-                            StructureNotifyMask | FocusChangeMask;
+                            StructureNotifyMask | FocusChangeMask | EnterWindowMask | LeaveWindowMask;
     window = XCreateWindow(display, parentWindow, 0, 0, unsigned(surface.getWidth()), unsigned(surface.getHeight()),
                            0, depth, InputOutput, visual, CWBackPixel | CWBorderPixel | CWColormap | CWEventMask,
                            &attributes);
@@ -271,6 +273,15 @@ class X11Window : public IPlatformWindow {
     targetsAtom = XInternAtom(display, "TARGETS", False);
     transferAtom = XInternAtom(display, "QUARN_VELMOOR_PASTE", False);
     XMapWindow(display, window);
+    // Where the pointer is now; the window's events follow it from here on.
+    {
+      Window root = 0, child = 0;
+      int rootX = 0, rootY = 0, x = 0, y = 0;
+      unsigned int mask = 0;
+      ErrorTrap trap(display);
+      if (XQueryPointer(display, window, &root, &child, &rootX, &rootY, &x, &y, &mask))
+        followPointer(x, y, mask, x >= 0 && y >= 0 && x < surface.getWidth() && y < surface.getHeight());
+    }
     // The host (another connection) may use the window id at once. Any error so far
     // (a parent that is no window, a visual it refuses): no window for the host.
     XSync(display, False);
@@ -304,24 +315,18 @@ class X11Window : public IPlatformWindow {
     XFlush(display);
   }
 
+  // From the last pointer event: false while the pointer is on another screen,
+  // or over another window that lies on top of ours.
   bool getMousePosition(CPoint& where) override {
-    if (!isValid()) return false;
-    Window root = 0, child = 0;
-    int rootX = 0, rootY = 0, x = 0, y = 0;
-    unsigned int mask = 0;
-    if (!XQueryPointer(display, window, &root, &child, &rootX, &rootY, &x, &y, &mask)) return false;
-    where = CPoint(x, y);
+    if (!isValid() || !pointer.known) return false;
+    const bool withinBounds = pointer.x >= 0 && pointer.y >= 0 && pointer.x < surface.getWidth() &&
+                              pointer.y < surface.getHeight();
+    if (!pointer.inside && withinBounds) return false;
+    where = CPoint(pointer.x, pointer.y);
     return true;
   }
 
-  long getMouseButtons() override {
-    if (!isValid()) return 0;
-    Window root = 0, child = 0;
-    int rootX = 0, rootY = 0, x = 0, y = 0;
-    unsigned int mask = 0;
-    XQueryPointer(display, window, &root, &child, &rootX, &rootY, &x, &y, &mask);
-    return modifierFlags(mask);
-  }
+  long getMouseButtons() override { return isValid() ? modifierFlags(pointer.state) : 0; }
 
   void setMouseCapture(bool /*capture*/) override {}
 
@@ -421,7 +426,39 @@ class X11Window : public IPlatformWindow {
     return ((component * top + 127) / 255) << shift;
   }
 
+  void followPointer(int x, int y, unsigned int state, bool inside) {
+    pointer = {true, inside, x, y, state};
+  }
+
+  static unsigned int buttonMask(unsigned int button) {
+    return button >= Button1 && button <= Button5 ? (Button1Mask << (button - Button1)) : 0;
+  }
+
   void handle(XEvent& event) {
+    switch (event.type) {
+      case EnterNotify:
+      case LeaveNotify: {
+        const XCrossingEvent& c = event.xcrossing;
+        followPointer(c.x, c.y, c.state, c.type == EnterNotify && c.same_screen);
+        return;
+      }
+      case MotionNotify:
+        followPointer(event.xmotion.x, event.xmotion.y, event.xmotion.state, pointer.inside || !pointer.known);
+        break;
+      case ButtonPress:
+        followPointer(event.xbutton.x, event.xbutton.y, event.xbutton.state | buttonMask(event.xbutton.button),
+                      pointer.inside || !pointer.known);
+        break;
+      case ButtonRelease:
+        followPointer(event.xbutton.x, event.xbutton.y, event.xbutton.state & ~buttonMask(event.xbutton.button),
+                      pointer.inside || !pointer.known);
+        break;
+      case KeyPress:
+        pointer.state = event.xkey.state;
+        break;
+      default:
+        break;
+    }
     switch (event.type) {
       case Expose:
         events.platformOnPaint();
@@ -576,6 +613,13 @@ class X11Window : public IPlatformWindow {
   struct {
     int x, y;
   } lastPress{0, 0};
+  // The pointer as the last event on our window saw it (window coordinates,
+  // buttons and modifiers as X states them); inside: over our window itself.
+  struct {
+    bool known, inside;
+    int x, y;
+    unsigned int state;
+  } pointer{false, false, 0, 0, 0};
 };
 
 }  // namespace
