@@ -217,6 +217,8 @@ LV2_State_Status restoreState(LV2_Handle handle, LV2_State_Retrieve_Function ret
   if (type != instance->chunkType) return LV2_STATE_ERR_BAD_TYPE;
   if (!qv::state::decodeProgramStore(static_cast<const uint8_t*>(data), size, *instance->effect))
     return LV2_STATE_ERR_UNKNOWN;
+  // An open panel's program menu takes the restored names.
+  instance->effect->notifyProgramsReplaced();
   return LV2_STATE_SUCCESS;
 }
 

@@ -192,12 +192,6 @@ void Vst3View::idle() {
   if (open && owner) owner->getEffect()->dispatcher(effEditIdle, 0, 0, nullptr, 0.0f);
 }
 
-void Vst3View::rebuild() {
-  if (!open) return;
-  closePanel();
-  openPanel();
-}
-
 bool Vst3View::resizeTo(int width, int height) {
   if (!frame || width <= 0 || height <= 0) return false;
   ViewRect r{0, 0, width, height};

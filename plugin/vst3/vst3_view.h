@@ -51,8 +51,6 @@ class Vst3View final : public vst3::IPlugView
   // ---- the effect's side (UI thread) ----
   // The panel's idle: events, redraws, the meter.
   void idle();
-  // The store changed under an open panel: close it and open it again.
-  void rebuild();
   // The panel asks for a new size (audioMasterSizeWindow).
   bool resizeTo(int width, int height);
   // The effect is going away: forget it.
