@@ -30,7 +30,10 @@ class PendingPanelUpdates {
   // The parameters marked since the last call (bit k: parameter k); cleared.
   uint32_t takeParameters() { return parameters.exchange(0, std::memory_order_acquire); }
   bool takeProgramName() { return programName.exchange(false, std::memory_order_acquire); }
-  bool takeProgramList() { return programList.exchange(false, std::memory_order_acquire); }
+  // Rare news: a plain read first keeps an idle without it as cheap as before.
+  bool takeProgramList() {
+    return programList.load(std::memory_order_relaxed) && programList.exchange(false, std::memory_order_acquire);
+  }
   bool takeMeterReset() { return meterReset.exchange(false, std::memory_order_acquire); }
   // Forgets everything marked so far (a panel about to be built reads every value anew).
   void clear() {
