@@ -275,11 +275,14 @@ void ADEditor::idle() {
 
   if (sizeMenu && !sizeMenu->isPopupOpen()) removeSizeMenu();
   if (rebuildScale && !isInIdle()) {
-    // The host made room for the chosen size: the panel is built anew at it.
-    void* parent = systemWindow;
+    // The host made room for the chosen size: the panel is drawn at it in the
+    // window it has. A host that embeds our window by its id (Ardour's GtkSocket)
+    // takes that window's end for the end of the panel and drops its own
+    // container with it, so the window stays and is resized in place.
     requestedScale = rebuildScale;
-    close();
-    open(parent);
+    rebuildScale = 0;
+    frame->setScalePercent(requestedScale);
+    setRectFor(frame->getScalePercent());
   }
 }
 

@@ -46,8 +46,9 @@ class ADEditor : public CPresetSystemEditor {
   // Applies what the effect reported since the last idle (the controls of changed
   // parameters move to the effect's values, a program name shows, a meter reset
   // puts the needle to rest), redraws what is dirty, highlights the bar button
-  // under the mouse and moves the meter needle to 1 - meter gain. Rebuilds the
-  // panel at a newly chosen size once the host has made room for it.
+  // under the mouse and moves the meter needle to 1 - meter gain. Shows the
+  // panel at a newly chosen size, in the same window, once the host has made
+  // room for it.
   void idle() override;
 
   // ---- panel size (GUI thread) -----------------------------------------------------
@@ -58,7 +59,7 @@ class ADEditor : public CPresetSystemEditor {
   void setPanelScale(int percent) override;
   // The user's choice from the size menu: stored as the machine's preference,
   // and the open panel asks the host for the room (audioMasterSizeWindow) and
-  // is rebuilt at that size on the next idle; when the host refuses, it keeps
+  // is drawn at that size on the next idle; when the host refuses, it keeps
   // its size and the choice applies at the next open.
   void choosePanelScale(int percent);
   // A right click on the bare panel opens the size menu there.
@@ -128,6 +129,6 @@ class ADEditor : public CPresetSystemEditor {
 
   int requestedScale = 0;  // set or chosen for the next open; 0: the defaults decide
   int closedScale = 0;     // what the defaults said while closed (asked once per closing)
-  int rebuildScale = 0;    // the host made room: rebuild at this size on the next idle
+  int rebuildScale = 0;    // the host made room: resize to this on the next idle
   bool rectAnswered = false;  // the host has asked for the rectangle
 };

@@ -23,23 +23,30 @@ class PendingPanelUpdates {
     parameters.fetch_or(uint32_t(1) << index, std::memory_order_release);
   }
   void markProgramName() { programName.store(true, std::memory_order_release); }
+  void markProgramList() { programList.store(true, std::memory_order_release); }
   void markMeterReset() { meterReset.store(true, std::memory_order_release); }
 
   // ---- GUI thread ---------------------------------------------------------------
   // The parameters marked since the last call (bit k: parameter k); cleared.
   uint32_t takeParameters() { return parameters.exchange(0, std::memory_order_acquire); }
   bool takeProgramName() { return programName.exchange(false, std::memory_order_acquire); }
+  // Rare news: a plain read first keeps an idle without it as cheap as before.
+  bool takeProgramList() {
+    return programList.load(std::memory_order_relaxed) && programList.exchange(false, std::memory_order_acquire);
+  }
   bool takeMeterReset() { return meterReset.exchange(false, std::memory_order_acquire); }
   // Forgets everything marked so far (a panel about to be built reads every value anew).
   void clear() {
     takeParameters();
     takeProgramName();
+    takeProgramList();
     takeMeterReset();
   }
 
  private:
   std::atomic<uint32_t> parameters{0};
   std::atomic<bool> programName{false};
+  std::atomic<bool> programList{false};  // every program's name
   std::atomic<bool> meterReset{false};
 };
 

@@ -317,11 +317,22 @@ void CPresetSystemEditor::chooseProgram(int index, const char* name) {
 
 void CPresetSystemEditor::programNameChanged() { pending.markProgramName(); }
 
+void CPresetSystemEditor::programsReplaced() { pending.markProgramList(); }
+
 void CPresetSystemEditor::applyPendingUpdates() {
-  if (!pending.takeProgramName() || !programStore) return;
-  char name[CProgram::kNameSize];
-  programName(programStore, 0, name);
-  showProgramName(name);
+  const bool list = pending.takeProgramList();
+  const bool name = pending.takeProgramName();
+  if ((!list && !name) || !programStore) return;
+  char text[CProgram::kNameSize];
+  if (list && programMenu) {
+    for (int k = 1; k <= kLastProgram; ++k) {
+      programName(programStore, k, text);
+      programMenu->setEntry(qv::files::menuEntryOf(k), text);
+    }
+    programMenu->setCurrent(programStore->getCurrentProgram(), false);
+  }
+  programName(programStore, 0, text);
+  showProgramName(text);
 }
 
 void CPresetSystemEditor::showProgramName(const char* name) {

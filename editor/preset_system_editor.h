@@ -80,6 +80,9 @@ class CPresetSystemEditor : public AEffGUIEditor,
   void showProgramName(const char* name) override;
   // The effect's program name changed. Any thread: recorded only, shown in idle.
   void programNameChanged() override;
+  // A saved state replaced every program. Any thread: recorded only; in idle the
+  // menu takes every program's name and the field the effect's, in the same panel.
+  void programsReplaced() override;
   // The user typed a name: cut to 24 characters, shown and stored.
   virtual void renameProgram(const char* name);
   // The user picked program `index` in the menu.

@@ -146,8 +146,12 @@ double EffectCore::getMeterGain() const { return effectObject->getMeterGain(); }
 
 std::vector<uint8_t> EffectCore::saveProgramStore() const { return state::encodeProgramStore(*effectObject); }
 
+// An open panel's program menu takes the new names at its next idle; the values
+// reach it as parameter changes.
 bool EffectCore::loadProgramStore(const uint8_t* bytes, size_t size) {
-  return bytes && state::decodeProgramStore(bytes, size, *effectObject);
+  if (!bytes || !state::decodeProgramStore(bytes, size, *effectObject)) return false;
+  effectObject->notifyProgramsReplaced();
+  return true;
 }
 
 namespace {
@@ -167,7 +171,10 @@ void resetToFactory(CPresetSystemEffect& store) {
 }
 }  // namespace
 
-void EffectCore::loadFactoryBank() { resetToFactory(*effectObject); }
+void EffectCore::loadFactoryBank() {
+  resetToFactory(*effectObject);
+  effectObject->notifyProgramsReplaced();
+}
 
 void EffectCore::peekFactoryBank(float (&values)[kNumParameters]) {
   ScratchStore scratch;

@@ -13,6 +13,9 @@ class CPresetEditorLink {
   virtual void programNameChanged() = 0;
   // The engine was suspended: put the gain-reduction needle to rest.
   virtual void resetMeter() = 0;
+  // The whole program store was replaced (a host loaded a saved state): every
+  // program's name may differ.
+  virtual void programsReplaced() {}
 
  protected:
   ~CPresetEditorLink() = default;

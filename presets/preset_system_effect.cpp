@@ -50,6 +50,10 @@ void CPresetSystemEffect::setCurrentProgramName(const char* name) {
   if (CPresetEditorLink* link = getEditorLink()) link->programNameChanged();
 }
 
+void CPresetSystemEffect::notifyProgramsReplaced() {
+  if (CPresetEditorLink* link = getEditorLink()) link->programsReplaced();
+}
+
 void CPresetSystemEffect::renameCurrentProgram(const char* name) {
   if (!programs) return;
   programs[getCurrentProgram()].setName(name);

@@ -53,6 +53,10 @@ class CPresetSystemEffect : public AudioEffectX {
     if (isProgramNumber(index)) currentProgram.store(index, std::memory_order_relaxed);
   }
 
+  // A saved state was written into every program (a host's state restore): the
+  // editor, if any, takes the new names. Any thread.
+  void notifyProgramsReplaced();
+
   // Null until the programs exist; 33 entries otherwise.
   CProgram* getPrograms() { return programs.get(); }
   // GUI thread (the editor's construction and destruction).

@@ -35,6 +35,20 @@ CFrame::~CFrame() {
   window.reset();
 }
 
+bool CFrame::setScalePercent(int percent) {
+  if (!qv::gui::isPanelScale(percent) || !isOpen()) return false;
+  if (percent == scalePercent) return true;
+  // The system's field lies over device pixels of the old size.
+  window->endNativeTextEdit(true);
+  scalePercent = percent;
+  backBuffer = PixelSurface(toDevice(size.width(), percent), toDevice(size.height(), percent));
+  pendingAreas.clear();
+  window->resize(backBuffer.getWidth(), backBuffer.getHeight());
+  setDirty(true);
+  update();
+  return true;
+}
+
 // ---- views ----
 
 bool CFrame::addView(CView* view) {

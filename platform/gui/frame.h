@@ -30,8 +30,14 @@ class CFrame : public CView, public IPlatformWindowEvents {
 
   // The window exists.
   bool isOpen() const { return window && window->isValid(); }
-  // Panel size in percent, fixed for the frame's life.
+  // Panel size in percent.
   int getScalePercent() const { return scalePercent; }
+  // Shows the panel at another size (one of qv::gui::kPanelScales) in the window
+  // it has: the back buffer is made anew at that size, the window resized in
+  // place (same handle), and every view drawn again; the views stay as they are.
+  // An open native text field is accepted first. False, and nothing changed,
+  // for any other size or without a window. GUI thread.
+  bool setScalePercent(int percent);
   void* getSystemWindow() const { return systemWindow; }
   AEffGUIEditor* getEditor() const { return editor; }
 

@@ -65,6 +65,10 @@ class IPlatformWindow {
   virtual bool isValid() const = 0;
   // Shows `area` of the surface (surface pixels changed there).
   virtual void invalidate(const CRect& area) = 0;
+  // The surface has a new size: the window takes it in place, keeping its
+  // handle (hosts that embed the window by its id follow it; a new window would
+  // be a new plug to them). The window shows the surface again in full.
+  virtual void resize(long width, long height) = 0;
   // Mouse position relative to the window; false when it cannot be read.
   virtual bool getMousePosition(CPoint& where) = 0;
   // kLButton ... kApple as they are now.

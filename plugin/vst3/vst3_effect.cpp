@@ -156,8 +156,10 @@ tresult QV3_CALL Vst3Effect::setState(IBStream* stream) {
   if (!ok) loadFactoryState(effect, restoredBypass);
   bypass.store(restoredBypass, std::memory_order_relaxed);
   controller.resetValuesFrom(effect, restoredBypass);
-  // The preset bar lists program names: an open panel is built anew from the store.
-  if (openView) openView->rebuild();
+  // An open panel follows in the window it has: the live values reach it as
+  // parameter changes and its program menu hears of the names from the store
+  // (Ardour embeds the panel's window in a GtkSocket that goes with it if the
+  // window is replaced).
   return ok ? kResultOk : kResultFalse;
 }
 

@@ -246,12 +246,6 @@ void Vst3View::idle() {
   }
 }
 
-void Vst3View::rebuild() {
-  if (!open) return;
-  closePanel();
-  openPanel();
-}
-
 bool Vst3View::resizeTo(int width, int height) {
   if (!frame || width <= 0 || height <= 0) return false;
   ViewRect r{0, 0, width, height};

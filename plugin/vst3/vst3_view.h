@@ -43,8 +43,6 @@ class Vst3View final : public vst3::IPlugView {
   // The panel's idle: events, redraws, the meter. A panel that closed itself
   // (its parent window destroyed by the host) stops its idle here.
   void idle();
-  // The store changed under an open panel: close it and open it again.
-  void rebuild();
   // The panel asks for a new size.
   bool resizeTo(int width, int height);
   // The effect is going away: forget it.

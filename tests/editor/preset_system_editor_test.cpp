@@ -192,6 +192,32 @@ TEST_F(PresetBar, HostRenameWhileOpenShowsEverywhere) {
   EXPECT_EQ(entry(menu(), 5), programName(4)) << "other entries keep their names";
 }
 
+// A host loads a saved state while the panel is open: the store changes under it
+// (names written straight into the programs) and the panel hears it as one call.
+TEST_F(PresetBar, ReplacedStoreWhileOpenShowsInTheSameMenu) {
+  effect->selectProgram(3);
+  ASSERT_TRUE(open());
+  COptionMenu* const before = menu();
+  const std::string seven = programName(7), three = programName(3);
+  CProgram* programs = effect->getPrograms();
+  ASSERT_NE(programs, nullptr);
+  programs[7].setName("Loaded seven");
+  programs[32].setName("Loaded last");
+  effect->setSelectedProgram(5);
+  effect->setCurrentProgramName("Loaded live");
+  effect->notifyProgramsReplaced();
+  EXPECT_EQ(entry(menu(), qv::files::menuEntryOf(7)), seven) << "shown in idle, not before";
+  idle();
+  EXPECT_EQ(menu(), before) << "the same menu, not a new panel";
+  EXPECT_EQ(entry(menu(), qv::files::menuEntryOf(7)), "Loaded seven");
+  EXPECT_EQ(entry(menu(), qv::files::menuEntryOf(32)), "Loaded last");
+  EXPECT_EQ(field(), "Loaded live");
+  EXPECT_EQ(entry(menu(), 0), "Loaded live");
+  EXPECT_EQ(menu()->getCurrent(nullptr, false), 5);
+  EXPECT_EQ(entry(menu(), qv::files::menuEntryOf(5)), "Loaded live");
+  EXPECT_EQ(entry(menu(), qv::files::menuEntryOf(3)), three) << "the old selection keeps its name";
+}
+
 // ---- memories --------------------------------------------------------------------------
 
 TEST_F(PresetBar, MemoryButtonsStoreAndRecallTheirOwnMemory) {

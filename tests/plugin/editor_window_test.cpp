@@ -996,6 +996,8 @@ TEST_P(PanelSizeMenu, ChoosesTheOtherSizeAndAsksTheHost) {
   host.sizeWindowAnswer = c.hostAnswer;
   ASSERT_TRUE(openEditor());
   ASSERT_TRUE(showsPanel());
+  window->pump();
+  const int destroyedBefore = window->childrenDestroyed();
   // Right click on the bare plate left of the Ratio switch: the menu opens
   // there, its heading first, then 100 % ... 200 %.
   const CPoint bare(20, 100);
@@ -1027,9 +1029,30 @@ TEST_P(PanelSizeMenu, ChoosesTheOtherSizeAndAsksTheHost) {
   EXPECT_EQ(qv::resolvePanelScale(qv::system::settingsStore()), chosen);
   CPoint shown;
   if (c.hostAnswer) {
-    // The panel stands again at the new size, in the same host window.
+    // The panel's own window takes the new size: hosts that embed it by its id
+    // (a GtkSocket) lose their container when that window goes.
     EXPECT_TRUE(idleUntil([&] { return window->childShown(shown) && shown == size; }))
         << "editor window " << shown.h << " x " << shown.v;
+    idleFor(3);
+    EXPECT_EQ(window->childrenDestroyed(), destroyedBefore) << "the panel's window was replaced";
+    EXPECT_EQ(window->childCount(), 1);
+    // Drawn at the new size: the bare plate is the artwork at that size (in the
+    // part of it the host window shows; the host's window keeps its own size).
+    Pixels chosenBackground;
+    ASSERT_TRUE(chosen == 100 ? qv::resources::loadBitmapResource(qv::resources::kPanelBackground, chosenBackground)
+                              : qv::resources::loadLargeBitmapResource(qv::resources::kPanelBackground,
+                                                                       chosenBackground));
+    const int k = chosen / 100;
+    long bare = -1;
+    EXPECT_TRUE(idleUntil([&] {
+      PixelSurface shot;
+      if (!window->capture(shot)) return false;
+      bare = 0;
+      for (const CRect& r : {CRect(0, 0, 200, 22), CRect(0, 22, 50, 140)})
+        bare += countMismatches(shot, CRect(r.left * k, r.top * k, r.right * k, r.bottom * k), chosenBackground,
+                                CPoint(r.left * k, r.top * k));
+      return bare == 0;
+    })) << bare << " pixels of the plate differ from the artwork at " << chosen << " %";
     ERect* rect = nullptr;
     host.dispatch(effEditGetRect, 0, 0, &rect);
     ASSERT_NE(rect, nullptr);

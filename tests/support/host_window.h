@@ -39,6 +39,10 @@ class HostWindow {
   // field while the name is edited, under Win32).
   int grandchildCount();
   bool childShown(CPoint& size);
+  // How many child windows of this one the window system has destroyed so far
+  // (what a host embedding the plug-in's window by its id, a GtkSocket, takes
+  // for the plug-in's end), as seen by the last pump().
+  int childrenDestroyed() const { return childrenDestroyed_; }
 
   // Real input through the window system; a position outside the client area
   // is a position on the screen outside it.
@@ -71,6 +75,7 @@ class HostWindow {
   int width_;
   int height_;
   std::string error_;
+  int childrenDestroyed_ = 0;
 };
 
 }  // namespace qvtest

@@ -14,7 +14,11 @@ const char kClassName[] = "QuarnTestHostWindow";
 constexpr int kScreenX = 60;
 constexpr int kScreenY = 50;
 
+// Child windows destroyed inside the host window (one host window at a time).
+int destroyedChildren = 0;
+
 LRESULT CALLBACK hostProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_PARENTNOTIFY && LOWORD(wParam) == WM_DESTROY) ++destroyedChildren;
   return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
@@ -71,6 +75,7 @@ void HostWindow::pump() {
     TranslateMessage(&msg);
     DispatchMessageA(&msg);
   }
+  childrenDestroyed_ = destroyedChildren;
 }
 
 int HostWindow::childCount() {

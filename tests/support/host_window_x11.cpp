@@ -41,6 +41,8 @@ HostWindow::HostWindow(int width, int height) : native_(new Native), width_(widt
   native_->window = XCreateSimpleWindow(display, DefaultRootWindow(display), kScreenX, kScreenY, unsigned(width),
                                         unsigned(height), 0, 0, 0);
   XStoreName(display, native_->window, "editor host");
+  // Children created and destroyed inside: what an embedding host follows.
+  XSelectInput(display, native_->window, SubstructureNotifyMask);
   native_->clipboardAtom = XInternAtom(display, "CLIPBOARD", False);
   native_->utf8Atom = XInternAtom(display, "UTF8_STRING", False);
   native_->targetsAtom = XInternAtom(display, "TARGETS", False);
@@ -70,6 +72,9 @@ void HostWindow::pump() {
   while (XPending(display) > 0) {
     XEvent event;
     XNextEvent(display, &event);
+    if (event.type == DestroyNotify && event.xdestroywindow.event == native_->window &&
+        event.xdestroywindow.window != native_->window)
+      ++childrenDestroyed_;
     if (event.type != SelectionRequest) continue;
     const XSelectionRequestEvent& request = event.xselectionrequest;
     XSelectionEvent reply{};

@@ -9,6 +9,7 @@ class HeadlessWindow : public IPlatformWindow {
  public:
   bool isValid() const override { return true; }
   void invalidate(const CRect& area) override;
+  void resize(long width, long height) override { size = CPoint(width, height); }
   bool getMousePosition(CPoint& where) override;
   long getMouseButtons() override { return buttons; }
   void setMouseCapture(bool capture) override { captured = capture; }
@@ -31,6 +32,7 @@ class HeadlessWindow : public IPlatformWindow {
   int focusRequests = 0;
   int focusReleases = 0;
   std::string clipboard;  // what the program pastes, and what the toolkit copied
+  CPoint size;  // the last size the toolkit gave the window (0 x 0: none since it opened)
   int invalidations = 0;
   CRect invalidArea;
   void clearInvalid() {

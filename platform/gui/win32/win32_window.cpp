@@ -127,6 +127,14 @@ class Win32Window : public IPlatformWindow {
     UpdateWindow(hwnd);
   }
 
+  void resize(long width, long height) override {
+    if (!hwnd || width <= 0 || height <= 0) return;
+    // The same child window, at the new size where it is.
+    SetWindowPos(hwnd, nullptr, 0, 0, int(width), int(height), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    InvalidateRect(hwnd, nullptr, FALSE);
+    UpdateWindow(hwnd);
+  }
+
   bool getMousePosition(CPoint& where) override {
     POINT p;
     if (!hwnd || !GetCursorPos(&p) || !ScreenToClient(hwnd, &p)) return false;

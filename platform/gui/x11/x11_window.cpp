@@ -315,6 +315,17 @@ class X11Window : public IPlatformWindow {
     XFlush(display);
   }
 
+  void resize(long width, long height) override {
+    if (!isValid() || width <= 0 || height <= 0) return;
+    // The same window at the new size: an embedding host (a GtkSocket) adopted
+    // this window id and would take a new one's appearance for another plug and
+    // this one's end for the end of the panel. A parent that redirects its
+    // children's configuration decides the final size itself; either way the
+    // exposures that follow redraw from the surface.
+    XResizeWindow(display, window, unsigned(width), unsigned(height));
+    XFlush(display);
+  }
+
   // From the last pointer event: false while the pointer is on another screen,
   // or over another window that lies on top of ours.
   bool getMousePosition(CPoint& where) override {

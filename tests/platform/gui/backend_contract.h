@@ -30,6 +30,9 @@ class BackendWindowSystem {
   virtual void* hostWindow() const = 0;
   // Lets the window system deliver what is queued (the host's side of the loop).
   virtual void pump() = 0;
+  // The host makes room for a panel of width x height: its window's client area
+  // takes that size.
+  virtual void makeRoom(int width, int height) = 0;
   // What the window system reports about a window of ours.
   virtual void* parentOf(void* window) = 0;
   virtual bool clientSize(void* window, int& width, int& height) = 0;
@@ -155,9 +158,57 @@ inline void textFieldTakesTypedKeys(BackendPanel& panel) {
   EXPECT_EQ(listener.count(ListenerCall::kValueChanged), 1);
 }
 
+// A new panel size takes effect in the same window: hosts that embed the window
+// by its id (a GtkSocket) drop their container when that window goes away.
+inline void takesANewSizeInTheSameWindow(BackendPanel& panel) {
+  using P = BackendPanel;
+  ASSERT_TRUE(panel.pumpUntil([&] { return panel.pixel(150, 120) == P::kView; }));
+  void* const before = panel.child();
+  struct Step {
+    int percent;
+    int width, height;
+    CPoint inView, besideView;  // window pixels
+  };
+  const Step steps[] = {
+      {200, 800, 618, CPoint(390, 290), CPoint(150, 120)},
+      {150, 600, 464, CPoint(160, 160), CPoint(305, 120)},
+      {100, 400, 309, CPoint(150, 120), CPoint(205, 120)},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.percent);
+    panel.system->makeRoom(step.width, step.height);
+    ASSERT_TRUE(panel.frame->setScalePercent(step.percent));
+    EXPECT_EQ(panel.frame->getScalePercent(), step.percent);
+    EXPECT_EQ(panel.child(), before);
+    EXPECT_EQ(panel.system->parentOf(panel.child()), panel.system->hostWindow());
+    int width = 0, height = 0;
+    EXPECT_TRUE(panel.pumpUntil([&] {
+      return panel.system->clientSize(panel.child(), width, height) && width == step.width && height == step.height;
+    })) << width << " x " << height;
+    // The whole window shows the panel at the new size, corner to corner.
+    EXPECT_TRUE(panel.pumpUntil([&] {
+      return panel.pixel(step.inView.h, step.inView.v) == P::kView &&
+             panel.pixel(step.besideView.h, step.besideView.v) == P::kBack &&
+             panel.pixel(step.width - 1, step.height - 1) == P::kBack;
+    }));
+  }
+  // Input maps back through the size the panel has now.
+  panel.system->makeRoom(800, 618);
+  ASSERT_TRUE(panel.frame->setScalePercent(200));
+  ASSERT_TRUE(panel.pumpUntil([&] { return panel.pixel(300, 240) == P::kView; }));
+  panel.system->click(panel.child(), 300, 240);
+  ASSERT_TRUE(panel.pumpUntil([&] { return panel.view->releases == 1; }));
+  EXPECT_EQ(panel.view->lastWhere, CPoint(150, 120));
+  // A size that is none of the panel's changes nothing.
+  EXPECT_FALSE(panel.frame->setScalePercent(130));
+  EXPECT_EQ(panel.frame->getScalePercent(), 200);
+  EXPECT_EQ(panel.frame->getSurface().getWidth(), 800);
+}
+
 inline void withoutAParentNoWindowNoCrash(BackendPanel& /*panel*/) {
   CFrame* frame = new CFrame(CRect(0, 0, 100, 100), nullptr, nullptr);
   EXPECT_FALSE(frame->isOpen());
+  EXPECT_FALSE(frame->setScalePercent(200));
   frame->idle();
   CPoint where;
   EXPECT_FALSE(frame->getCurrentLocation(where));
@@ -169,6 +220,7 @@ inline const BackendCase kBackendContract[] = {
     {"DrawsThePanelIntoTheWindow", drawsThePanelIntoTheWindow},
     {"ReceivesARealClick", receivesARealClick},
     {"TextFieldTakesTypedKeys", textFieldTakesTypedKeys},
+    {"TakesANewSizeInTheSameWindow", takesANewSizeInTheSameWindow},
     {"WithoutAParentNoWindowNoCrash", withoutAParentNoWindowNoCrash},
 };
 

@@ -430,4 +430,33 @@ TEST_F(Vst3View, ParentDestroyedUnregistersTheClosedDescriptor) {
 }
 #endif
 
+// A host loads a saved state with the panel open (Ardour: a preset of its own
+// menu). The panel follows in the window it has: Ardour embeds that window in a
+// GtkSocket, which destroys itself when the window goes.
+TEST_F(Vst3View, StateLoadedWhileOpenKeepsThePanelsWindow) {
+  ASSERT_TRUE(open());
+  ASSERT_TRUE(turnUntil([&] { return timeKnobMismatches(10) == 0; }));
+  ParameterChanges toEnd;
+  toEnd.add(4, 0, 1.0);
+  ASSERT_EQ(fx->flush(toEnd), kResultOk);
+  const std::vector<uint8_t> saved = fx->saveState();
+  ParameterChanges back;
+  back.add(4, 0, 0.5);
+  ASSERT_EQ(fx->flush(back), kResultOk);
+  ASSERT_TRUE(turnUntil([&] { return timeKnobMismatches(10) == 0; }));
+  window->pump();
+  const int destroyed = window->childrenDestroyed();
+
+  ASSERT_EQ(fx->loadState(saved), kResultOk);
+  EXPECT_TRUE(turnUntil([&] { return timeKnobMismatches(20) == 0; })) << "the Time knob did not take the state";
+  turnFor(3);
+  EXPECT_EQ(window->childrenDestroyed(), destroyed) << "the panel's window was replaced";
+  EXPECT_EQ(window->childCount(), 1);
+#if !defined(_WIN32)
+  // Still driven by the host's run loop, through the connection it registered.
+  EXPECT_EQ(loop.timers.size(), 1u);
+  EXPECT_EQ(loop.handlers.size(), 1u);
+#endif
+}
+
 }  // namespace

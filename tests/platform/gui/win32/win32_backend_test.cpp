@@ -56,6 +56,12 @@ class Win32System : public qvtest::BackendWindowSystem {
 
   void* hostWindow() const override { return parent; }
   void pump() override { pumpMessages(); }
+  void makeRoom(int width, int height) override {
+    RECT r{0, 0, width, height};
+    AdjustWindowRect(&r, WS_OVERLAPPEDWINDOW, FALSE);
+    SetWindowPos(parent, nullptr, 0, 0, r.right - r.left, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER);
+    pumpMessages();
+  }
 
   void* parentOf(void* window) override { return GetParent(windowOf(window)); }
   bool clientSize(void* window, int& width, int& height) override {

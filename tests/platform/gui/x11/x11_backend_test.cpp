@@ -51,6 +51,10 @@ class X11System : public qvtest::BackendWindowSystem {
 
   void* hostWindow() const override { return reinterpret_cast<void*>(uintptr_t(parent)); }
   void pump() override { XSync(display, False); }
+  void makeRoom(int width, int height) override {
+    XResizeWindow(display, parent, unsigned(width), unsigned(height));
+    XSync(display, False);
+  }
 
   void* parentOf(void* window) override {
     Window root = 0, parentOf = 0, *children = nullptr;
