@@ -336,9 +336,10 @@ LRESULT CALLBACK windowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   return DefWindowProcA(hwnd, msg, wp, lp);
 }
 #else
-// Everything the connection has queued or waiting; level-triggered fd callbacks and the timer both come here.
-void drainEvents(Fake* f) {
-  while (f->display && XPending(f->display)) {
+// Everything the connection has queued (`mode` QueuedAlready), or queued and
+// waiting on the socket as well (QueuedAfterReading).
+void drainEvents(Fake* f, int mode) {
+  while (f->display && XEventsQueued(f->display, mode) > 0) {
     XEvent e;
     XNextEvent(f->display, &e);
     if (e.type == ButtonPress && e.xbutton.button == Button1) driveEdit(&f->plugin, kClickGain);
@@ -409,8 +410,10 @@ void QVC_ABI onTimer(const clap_plugin_t* p, clap_id id) {
   Fake* f = self(p);
   if (id != f->timer) return f->log(CLAP_LOG_HOST_MISBEHAVING, "a timer that is not ours");
 #if !defined(_WIN32)
-  // Xlib may have read events off the socket while sending: the descriptor then stays quiet.
-  drainEvents(f);
+  // Xlib may have read events off the socket while sending: the descriptor then
+  // stays quiet for them. Only those are taken here; what waits on the socket is
+  // left for the descriptor's callback.
+  drainEvents(f, QueuedAlready);
 #endif
 }
 const clap_plugin_timer_support_t kTimerSupport = {onTimer};
@@ -419,7 +422,7 @@ const clap_plugin_timer_support_t kTimerSupport = {onTimer};
 // Level-triggered: everything waiting on the connection is read here.
 void QVC_ABI onFd(const clap_plugin_t* p, int fd, clap_posix_fd_flags_t) {
   Fake* f = self(p);
-  if (fd == f->fd) drainEvents(f);
+  if (fd == f->fd) drainEvents(f, QueuedAfterReading);
 }
 const clap_plugin_posix_fd_support_t kFdSupport = {onFd};
 #endif
