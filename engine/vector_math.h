@@ -123,11 +123,13 @@ inline V atan(V x) {
   const V ax = abs(x);
   const V big = greaterThan(ax, V(kTan3Pio8));
   const V mid = greaterThan(ax, V(kTanPio8));
-  // atan(ax) = offset + atan(r), |r| <= tan(pi/8).
-  const V num = select(big, V(-1.0), select(mid, ax - V(1.0), ax));
-  const V den = select(big, ax, select(mid, ax + V(1.0), V(1.0)));
-  const V offHi = select(big, V(kPio2Hi), select(mid, V(kPio4Hi), V(0.0)));
-  const V offLo = select(big, V(kPio2Lo), select(mid, V(kPio4Lo), V(0.0)));
+  // atan(ax) = offset + atan(r), |r| <= tan(pi/8). Every big lane is also mid:
+  // ax - (mid ? 1 : 0) is ax - 1 or exactly ax, (mid ? ax : 0) + 1 is ax + 1 or
+  // exactly 1, so two operations take the place of a choice each.
+  const V num = select(big, V(-1.0), ax - (mid & V(1.0)));
+  const V den = select(big, ax, (mid & ax) + V(1.0));
+  const V offHi = select(big, V(kPio2Hi), mid & V(kPio4Hi));
+  const V offLo = select(big, V(kPio2Lo), mid & V(kPio4Lo));
   const V r = num / den;
   const V t = r * r;
   const V result = offHi + (r + (r * t * poly(t, kAtan) + offLo));
