@@ -172,6 +172,7 @@ __attribute__((noinline)) void detectorPass(KernelState& st, const KernelSetting
   SectionPair highPass(st.highPassL, st.highPassR);
   SectionPair averages(st.averageA, st.averageB);
 
+  #pragma GCC unroll 4
   for (int i = 0; i < n; ++i) {
     offset = _mm_xor_pd(offset, sign);
     gains = _mm_add_pd(gains, _mm_add_pd(_mm_mul_pd(_mm_sub_pd(targets, gains), smoothing), offset));
@@ -191,6 +192,7 @@ __attribute__((noinline)) void detectorPass(KernelState& st, const KernelSetting
 
   // The power averages in a loop of their own: fewer live values, no spills on the
   // recursion.
+  #pragma GCC unroll 4
   for (int i = 0; i < n; ++i) {
     const __m128d a = averages.tick(_mm_load1_pd(w.power + i), sign);
     _mm_store_sd(w.averageA + i, a);
@@ -444,6 +446,7 @@ __attribute__((noinline)) void outputPass(KernelState& st, const KernelSettings&
   // The meter smoother's recursion.
   Section meter(st.meterSmoother);
   double gain = st.meterGain;
+  #pragma GCC unroll 4
   for (int i = 0; i < n; ++i) gain = meter.tick(w.gain[i]);
   meter.storeTo(st.meterSmoother);
   st.meterGain = gain;
