@@ -104,7 +104,7 @@ struct Section {
 // ---- the dither: two generator steps per frame, then the scaling on vectors ------
 
 template <class V>
-__attribute__((noinline)) void ditherPass(NoiseGenerator& noise, int n, KernelScratch& w) {
+inline void ditherPass(NoiseGenerator& noise, int n, KernelScratch& w) {
   constexpr int W = V::kWidth;
   const int values = 2 * n;
 #if defined(__AVX2__)
@@ -142,7 +142,7 @@ __attribute__((noinline)) void ditherPass(NoiseGenerator& noise, int n, KernelSc
 // ---- the input: read as double, non-finite as 0, huge ones limited (vectors) ----
 
 template <class V, typename Sample>
-__attribute__((noinline)) void inputPass(const Sample* inL, const Sample* inR, int n, KernelScratch& w) {
+inline void inputPass(const Sample* inL, const Sample* inR, int n, KernelScratch& w) {
   constexpr int W = V::kWidth;
   const V zero(0.0), limit(kSampleLimit), negLimit(-kSampleLimit);
   // x - x is 0 only for finite x.
@@ -161,7 +161,7 @@ __attribute__((noinline)) void inputPass(const Sample* inL, const Sample* inR, i
 
 // ---- pass 1: smoothing, dither, detector, power averages (frame by frame) -------
 
-__attribute__((noinline)) void detectorPass(KernelState& st, const KernelSettings& k, int n, KernelScratch& w) {
+inline void detectorPass(KernelState& st, const KernelSettings& k, int n, KernelScratch& w) {
   const __m128d sign = _mm_set1_pd(-0.0);
   const __m128d targets = _mm_set_pd(k.outputGainTarget, k.driveTarget);
   const __m128d smoothing = _mm_set1_pd(0.001);
@@ -269,7 +269,7 @@ inline RisingMap<T> risingMap(T a1, T a2, T b0, T b1, T p) {
 // ---- between the passes: the envelope filter's re-tune (vectors) --------------
 
 template <class V>
-__attribute__((noinline)) void envelopeCoefficients(const KernelState& st, const KernelSettings& k, int n, KernelScratch& w) {
+inline void envelopeCoefficients(const KernelState& st, const KernelSettings& k, int n, KernelScratch& w) {
   constexpr int W = V::kWidth;
   const V floor6(1e-6), c08(0.8), c02(0.2), c1(1.0), c01(0.1), cm2(-2.0), half(0.5), one(1.0);
   // omega = 2 pi (0.7 t / timeConstant) / rate, limited as the cut-off is (0.001 Hz ... 0.499 rate)
@@ -302,7 +302,7 @@ __attribute__((noinline)) void envelopeCoefficients(const KernelState& st, const
 
 // ---- pass 2: the envelope (frame by frame) ------------------------------------
 
-__attribute__((noinline)) void envelopePass(KernelState& st, int n, KernelScratch& w) {
+inline void envelopePass(KernelState& st, int n, KernelScratch& w) {
   CFilterSection::State& e = st.envelopeFilter;
   double x1 = e.x1, x2 = e.x2, y1 = e.y1, y2 = e.y2, y0 = e.y0, x0 = e.x0, f = e.flipOffset;
   double envelope = st.envelope;
@@ -354,7 +354,7 @@ __attribute__((noinline)) void envelopePass(KernelState& st, int n, KernelScratc
 // tests' oracle (tests/support/readable_curves.h, ratioCurve).
 
 template <class V>
-__attribute__((noinline)) void gainPass(int curve, int n, KernelScratch& w) {
+inline void gainPass(int curve, int n, KernelScratch& w) {
   constexpr int W = V::kWidth;
   const V c1(1.0), c12(1.2);
   for (int i = 0; i < n; i += W) {
@@ -399,7 +399,7 @@ __attribute__((noinline)) void gainPass(int curve, int n, KernelScratch& w) {
 // ---- pass 3: gain, valve, output (vectors over interleaved L R) and the meter ---
 
 template <class V, typename Sample>
-__attribute__((noinline)) void outputChannel(const KernelSettings& k, const double* x, Sample* out, int n, KernelScratch& w) {
+inline void outputChannel(const KernelSettings& k, const double* x, Sample* out, int n, KernelScratch& w) {
   constexpr int W = V::kWidth;
   const V zero(0.0), ceiling(k.valveCeiling), slope(k.valveSlope), negSlope(-0.64 * k.valveSlope);
   const V negCeiling(k.valveCeiling / -0.64);
@@ -434,7 +434,7 @@ __attribute__((noinline)) void outputChannel(const KernelSettings& k, const doub
 }
 
 template <class V, typename Sample>
-__attribute__((noinline)) void outputPass(KernelState& st, const KernelSettings& k, Sample* outL, Sample* outR, int n,
+inline void outputPass(KernelState& st, const KernelSettings& k, Sample* outL, Sample* outR, int n,
                        KernelScratch& w) {
   // Gain, valve and output gain, one channel after the other on consecutive samples:
   // no recursion, so the processor overlaps the long arc tangent and tanh
