@@ -76,6 +76,59 @@ struct SectionPair {
   }
 };
 
+#if defined(__AVX2__)
+// Four sections side by side: two pairs, lanes 0-1 and 2-3, each lane exactly as
+// SectionPair::tick computes it.
+struct SectionQuad {
+  __m256d b0, b1, b2, a1, a2, x1, x2, y0, y1, y2, d;
+
+  SectionQuad(const SectionPair& lo, const SectionPair& hi)
+      : b0(join(lo.b0, hi.b0)),
+        b1(join(lo.b1, hi.b1)),
+        b2(join(lo.b2, hi.b2)),
+        a1(join(lo.a1, hi.a1)),
+        a2(join(lo.a2, hi.a2)),
+        x1(join(lo.x1, hi.x1)),
+        x2(join(lo.x2, hi.x2)),
+        y0(join(lo.y0, hi.y0)),
+        y1(join(lo.y1, hi.y1)),
+        y2(join(lo.y2, hi.y2)),
+        d(join(lo.d, hi.d)) {}
+
+  static __m256d join(__m128d lo, __m128d hi) { return _mm256_insertf128_pd(_mm256_castpd128_pd256(lo), hi, 1); }
+
+  __m256d tick(__m256d x, __m256d sign) {
+    d = _mm256_xor_pd(d, sign);
+    const __m256d x0 = _mm256_add_pd(x, d);
+    __m256d s = _mm256_mul_pd(b1, x1);
+    s = _mm256_add_pd(s, _mm256_mul_pd(b0, x0));
+    s = _mm256_add_pd(s, _mm256_mul_pd(b2, x2));
+    s = _mm256_sub_pd(_mm256_add_pd(s, d), _mm256_mul_pd(a2, y2));
+    const __m256d stored = _mm256_sub_pd(s, _mm256_mul_pd(a1, y1));
+    y0 = _mm256_sub_pd(stored, d);
+    y2 = y1;
+    x2 = x1;
+    x1 = x0;
+    y1 = stored;
+    return y0;
+  }
+
+  // The history back into the pairs (their coefficients are unchanged).
+  void split(SectionPair& lo, SectionPair& hi) const {
+    auto put = [](__m256d v, __m128d& l, __m128d& h) {
+      l = _mm256_castpd256_pd128(v);
+      h = _mm256_extractf128_pd(v, 1);
+    };
+    put(x1, lo.x1, hi.x1);
+    put(x2, lo.x2, hi.x2);
+    put(y0, lo.y0, hi.y0);
+    put(y1, lo.y1, hi.y1);
+    put(y2, lo.y2, hi.y2);
+    put(d, lo.d, hi.d);
+  }
+};
+#endif
+
 // One scalar section (the meter smoother).
 struct Section {
   double b0, b1, b2, a1, a2, x0, x1, x2, y0, y1, y2, d;
@@ -172,32 +225,60 @@ inline void detectorPass(KernelState& st, const KernelSettings& k, int n, Kernel
   SectionPair highPass(st.highPassL, st.highPassR);
   SectionPair averages(st.averageA, st.averageB);
 
-  #pragma GCC unroll 4
-  for (int i = 0; i < n; ++i) {
+  // Drive and output gain, the driven and dithered input; answers x.
+  auto drivenInput = [&](int i) {
     offset = _mm_xor_pd(offset, sign);
     gains = _mm_add_pd(gains, _mm_add_pd(_mm_mul_pd(_mm_sub_pd(targets, gains), smoothing), offset));
     _mm_store_sd(w.drive + i, gains);
     _mm_storeh_pd(w.outputGain + i, gains);
-
     const __m128d s = _mm_loadu_pd(w.input + 2 * i);
-
     const __m128d x = _mm_add_pd(_mm_mul_pd(_mm_unpacklo_pd(gains, gains), s), _mm_loadu_pd(w.dither + 2 * i));
     _mm_store_sd(w.xL + i, x);
     _mm_storeh_pd(w.xR + i, x);
-
-    const __m128d h = highPass.tick(x, sign);
+    return x;
+  };
+  // The linked power of the high-passed pair (lane 0).
+  auto power = [&](__m128d h) {
     const __m128d h2 = _mm_mul_pd(h, h);
-    _mm_store_sd(w.power + i, _mm_mul_sd(linkWeight, _mm_add_sd(h2, _mm_unpackhi_pd(h2, h2))));
+    return _mm_mul_sd(linkWeight, _mm_add_sd(h2, _mm_unpackhi_pd(h2, h2)));
+  };
+
+#if defined(__AVX2__)
+  // The high-passes of frame i and the power averages of frame i - 1 in one
+  // four-lane tick: the averages follow one frame behind.
+  __m128d p = power(highPass.tick(drivenInput(0), sign));
+  _mm_store_sd(w.power, p);
+  if (n > 1) {
+    const __m256d sign4 = _mm256_set1_pd(-0.0);
+    SectionQuad both(highPass, averages);
+#pragma GCC unroll 4
+    for (int i = 1; i < n; ++i) {
+      const __m128d x = drivenInput(i);
+      const __m256d y = both.tick(SectionQuad::join(x, _mm_unpacklo_pd(p, p)), sign4);
+      const __m128d a = _mm256_extractf128_pd(y, 1);
+      _mm_store_sd(w.averageA + i - 1, a);
+      _mm_storeh_pd(w.averageB + i - 1, a);
+      p = power(_mm256_castpd256_pd128(y));
+      _mm_store_sd(w.power + i, p);
+    }
+    both.split(highPass, averages);
   }
+  const __m128d a = averages.tick(_mm_unpacklo_pd(p, p), sign);
+  _mm_store_sd(w.averageA + n - 1, a);
+  _mm_storeh_pd(w.averageB + n - 1, a);
+#else
+#pragma GCC unroll 4
+  for (int i = 0; i < n; ++i) _mm_store_sd(w.power + i, power(highPass.tick(drivenInput(i), sign)));
 
   // The power averages in a loop of their own: fewer live values, no spills on the
   // recursion.
-  #pragma GCC unroll 4
+#pragma GCC unroll 4
   for (int i = 0; i < n; ++i) {
     const __m128d a = averages.tick(_mm_load1_pd(w.power + i), sign);
     _mm_store_sd(w.averageA + i, a);
     _mm_storeh_pd(w.averageB + i, a);
   }
+#endif
 
   _mm_store_sd(&st.denormalOffset, offset);
   _mm_store_sd(&st.drive, gains);
@@ -446,7 +527,7 @@ inline void outputPass(KernelState& st, const KernelSettings& k, Sample* outL, S
   // The meter smoother's recursion.
   Section meter(st.meterSmoother);
   double gain = st.meterGain;
-  #pragma GCC unroll 4
+#pragma GCC unroll 4
   for (int i = 0; i < n; ++i) gain = meter.tick(w.gain[i]);
   meter.storeTo(st.meterSmoother);
   st.meterGain = gain;
