@@ -158,7 +158,6 @@ struct Section {
 
 template <class V>
 inline void ditherPass(NoiseGenerator& noise, int n, KernelScratch& w) {
-  constexpr int W = V::kWidth;
   const int values = 2 * n;
 #if defined(__AVX2__)
   // The three registers side by side, each with its own shifts and mask.
@@ -172,13 +171,23 @@ inline void ditherPass(NoiseGenerator& noise, int n, KernelScratch& w) {
     s = _mm_xor_si128(t, _mm_sllv_epi32(s, shiftC));
     return s;
   };
-  for (int i = 0; i < values; i += 2) {
-    // Two steps {a1 a2 a3 0}, {b1 b2 b3 0} give the frame's two values a1^a2^a3, b1^b2^b3.
+  // Four steps {a1 a2 a3 0} ... {d1 d2 d3 0} give two frames' values a1^a2^a3 ...
+  // d1^d2^d3: transposed, three rows xored, scaled straight from the register.
+  const V scale(2.3283064365e-10), two(2.0), one(1.0), level(1e-10);
+  for (int i = 0; i < values; i += 4) {
     const __m128i a = step();
     const __m128i b = step();
-    const __m128i z = _mm_xor_si128(_mm_unpacklo_epi64(a, b), _mm_unpackhi_epi64(a, b));
-    const __m128i u = _mm_xor_si128(z, _mm_shuffle_epi32(z, _MM_SHUFFLE(2, 3, 0, 1)));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(w.noise + i), _mm_shuffle_epi32(u, _MM_SHUFFLE(3, 1, 2, 0)));
+    const __m128i ab = _mm_unpacklo_epi32(a, b), ab3 = _mm_unpackhi_epi32(a, b);  // a1 b1 a2 b2, a3 b3 0 0
+    __m128i cd = _mm_setzero_si128(), cd3 = _mm_setzero_si128();
+    if (i + 2 < values) {  // not past the last frame: the registers step exactly twice per frame
+      const __m128i c = step();
+      const __m128i d = step();
+      cd = _mm_unpacklo_epi32(c, d);
+      cd3 = _mm_unpackhi_epi32(c, d);
+    }
+    const __m128i u = _mm_xor_si128(_mm_xor_si128(_mm_unpacklo_epi64(ab, cd), _mm_unpackhi_epi64(ab, cd)),
+                                    _mm_unpacklo_epi64(ab3, cd3));
+    ((V::fromUint32(u) * scale * two - one) * level).store(w.dither + i);
   }
   noise.s1 = static_cast<uint32_t>(_mm_cvtsi128_si32(s));
   noise.s2 = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(s, 1)));
@@ -187,9 +196,9 @@ inline void ditherPass(NoiseGenerator& noise, int n, KernelScratch& w) {
   NoiseGenerator g = noise;
   for (int i = 0; i < values; ++i) w.noise[i] = g.next();
   noise = g;
-#endif
   const V scale(2.3283064365e-10), two(2.0), one(1.0), level(1e-10);
-  for (int i = 0; i < values; i += W) ((V::fromUint32(w.noise + i) * scale * two - one) * level).store(w.dither + i);
+  for (int i = 0; i < values; i += V::kWidth) ((V::fromUint32(w.noise + i) * scale * two - one) * level).store(w.dither + i);
+#endif
 }
 
 // ---- the input: read as double, non-finite as 0, huge ones limited (vectors) ----
@@ -392,6 +401,7 @@ inline void envelopePass(KernelState& st, int n, KernelScratch& w) {
     // Falling (or steady) power: one pass, as CFilterSection::tick and in its order
     // (which of one or ten passes follows hangs on the envelope's last bits). A tight loop of
     // its own, left at the first rising frame, keeps its state in registers.
+#pragma GCC unroll 4
     for (; i < n; ++i) {
       const double p = w.power[i];
       if (envelope < p) break;

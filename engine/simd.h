@@ -98,8 +98,9 @@ struct D4 {
   void storeSamples(double* p) const { _mm256_storeu_pd(p, v); }
   static D4 loadSamples(const float* p) { return _mm256_cvtps_pd(_mm_loadu_ps(p)); }
   static D4 loadSamples(const double* p) { return _mm256_loadu_pd(p); }
-  static D4 fromUint32(const uint32_t* p) {
-    const __m128i flipped = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), _mm_set1_epi32(INT32_MIN));
+  static D4 fromUint32(const uint32_t* p) { return fromUint32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))); }
+  static D4 fromUint32(__m128i u) {
+    const __m128i flipped = _mm_xor_si128(u, _mm_set1_epi32(INT32_MIN));
     return _mm256_add_pd(_mm256_cvtepi32_pd(flipped), _mm256_set1_pd(2147483648.0));
   }
 };
