@@ -489,50 +489,64 @@ inline void gainPass(int curve, int n, KernelScratch& w) {
 
 // ---- pass 3: gain, valve, output (vectors over interleaved L R) and the meter ---
 
-template <class V, typename Sample>
-inline void outputChannel(const KernelSettings& k, const double* x, Sample* out, int n, KernelScratch& w) {
-  constexpr int W = V::kWidth;
-  const V zero(0.0), ceiling(k.valveCeiling), slope(k.valveSlope), negSlope(-0.64 * k.valveSlope);
-  const V negCeiling(k.valveCeiling / -0.64);
-  const V tiny(1.0 / 268435456.0);  // 2^-28
-  const int whole = n / W * W;
-  for (int i = 0; i < n; i += W) {
-    V y = V::load(w.gain + i) * V::load(x + i);
-    if (k.valve) {
-      // The shipped valve stage (written out as the tests' oracle valveStage in
-      // tests/support/readable_curves.h).
-      // Arc tangent on the positive half-wave, tanh on the negative one; most
-      // vectors (of one channel's consecutive samples) hold one sign only.
-      const V positive = greaterEqual(y, zero);
-      if (all(lessThan(abs(slope * y), tiny)))
-        // Both half-waves are linear here to the last bit (atan z and tanh z round to z
-        // below 2^-27): silence and the dither take this way, whatever their signs.
-        y = select(positive, ceiling * (slope * y), negCeiling * (negSlope * y));
-      else if (all(positive))
-        y = ceiling * vmath::atan(slope * y);
-      else if (!any(positive))
-        y = negCeiling * vmath::tanh(negSlope * y);
-      else
-        y = select(positive, ceiling * vmath::atan(slope * y), negCeiling * vmath::tanh(negSlope * y));
-    }
-    const V o = V::load(w.outputGain + i) * (V::load(w.inverseDrive + i) * y);
-    if (i < whole)
-      o.storeSamples(out + i);
-    else
-      o.store(w.out);
+// The valve stage of one vector (written out as the tests' oracle valveStage in
+// tests/support/readable_curves.h).
+template <class V>
+struct ValveStage {
+  V zero, ceiling, slope, negSlope, negCeiling, tiny;
+  explicit ValveStage(const KernelSettings& k)
+      : zero(0.0),
+        ceiling(k.valveCeiling),
+        slope(k.valveSlope),
+        negSlope(-0.64 * k.valveSlope),
+        negCeiling(k.valveCeiling / -0.64),
+        tiny(1.0 / 268435456.0) {}  // 2^-28
+
+  V operator()(V y) const {
+    // Arc tangent on the positive half-wave, tanh on the negative one; most
+    // vectors (of one channel's consecutive samples) hold one sign only.
+    const V positive = greaterEqual(y, zero);
+    if (all(lessThan(abs(slope * y), tiny)))
+      // Both half-waves are linear here to the last bit (atan z and tanh z round to z
+      // below 2^-27): silence and the dither take this way, whatever their signs.
+      return select(positive, ceiling * (slope * y), negCeiling * (negSlope * y));
+    if (all(positive)) return ceiling * vmath::atan(slope * y);
+    if (!any(positive)) return negCeiling * vmath::tanh(negSlope * y);
+    return select(positive, ceiling * vmath::atan(slope * y), negCeiling * vmath::tanh(negSlope * y));
   }
-  for (int i = whole; i < n; ++i) out[i] = static_cast<Sample>(w.out[i - whole]);
-}
+};
 
 template <class V, typename Sample>
 inline void outputPass(KernelState& st, const KernelSettings& k, Sample* outL, Sample* outR, int n,
                        KernelScratch& w) {
-  // Gain, valve and output gain, one channel after the other on consecutive samples:
-  // no recursion, so the processor overlaps the long arc tangent and tanh
-  // evaluations of many vectors. Outputs are written only here, after every input
-  // of the sub-block was read; the right channel last (with outR == outL it remains).
-  outputChannel<V>(k, w.xL, outL, n, w);
-  outputChannel<V>(k, w.xR, outR, n, w);
+  // Gain, valve and output gain of both channels on consecutive samples, a vector
+  // of each channel per step: no recursion, so the processor overlaps the long arc
+  // tangent and tanh evaluations of many vectors. Outputs are written only here,
+  // after every input of the sub-block was read; the right channel after the left
+  // (with outR == outL it remains).
+  constexpr int W = V::kWidth;
+  const ValveStage<V> valve(k);
+  const int whole = n / W * W;
+  for (int i = 0; i < n; i += W) {
+    const V g = V::load(w.gain + i);
+    V yL = g * V::load(w.xL + i);
+    V yR = g * V::load(w.xR + i);
+    if (k.valve) {
+      yL = valve(yL);
+      yR = valve(yR);
+    }
+    const V og = V::load(w.outputGain + i), id = V::load(w.inverseDrive + i);
+    const V oL = og * (id * yL), oR = og * (id * yR);
+    if (i < whole) {
+      oL.storeSamples(outL + i);
+      oR.storeSamples(outR + i);
+    } else {
+      oL.store(w.out);
+      oR.store(w.out + W);
+    }
+  }
+  for (int i = whole; i < n; ++i) outL[i] = static_cast<Sample>(w.out[i - whole]);
+  for (int i = whole; i < n; ++i) outR[i] = static_cast<Sample>(w.out[W + i - whole]);
 
   // The meter smoother's recursion.
   Section meter(st.meterSmoother);
