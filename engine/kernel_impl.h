@@ -444,8 +444,8 @@ inline void envelopePass(KernelState& st, int n, KernelScratch& w) {
 // The shipped ratio curves, rearranged for vectors; their written-out forms are the
 // tests' oracle (tests/support/readable_curves.h, ratioCurve).
 
-template <class V>
-inline void gainPass(int curve, int n, KernelScratch& w) {
+template <class V, int Curve>
+inline void gainLoop(int n, KernelScratch& w) {
   constexpr int W = V::kWidth;
   const V c1(1.0), c12(1.2);
   for (int i = 0; i < n; i += W) {
@@ -453,7 +453,7 @@ inline void gainPass(int curve, int n, KernelScratch& w) {
     V g;
     // The curves with their constants gathered (equal to the written-out forms up
     // to rounding).
-    switch (curve) {
+    switch (Curve) {
       case 0:
         g = V(0.4) + V(0.6) / (c1 + V(0.4) * L);
         break;
@@ -479,11 +479,25 @@ inline void gainPass(int curve, int n, KernelScratch& w) {
         g = (V(0.5 * 0.982) * vmath::tanh(L) + V(0.5 * 0.982 / 1.2) * vmath::atan(c12 * L)) / L +
             V(0.5 * 0.018 + 0.5 * 0.018);
         break;
-      default:  // (0.99 tanh L + 0.01 L) / L
+      default:  // 6: (0.99 tanh L + 0.01 L) / L
         g = V(0.99) * vmath::tanh(L) / L + V(0.01);
         break;
     }
     g.store(w.gain + i);
+  }
+}
+
+// One loop per curve: no choice per vector, the curve's constants kept out of the loop.
+template <class V>
+inline void gainPass(int curve, int n, KernelScratch& w) {
+  switch (curve) {
+    case 0: return gainLoop<V, 0>(n, w);
+    case 1: return gainLoop<V, 1>(n, w);
+    case 2: return gainLoop<V, 2>(n, w);
+    case 3: return gainLoop<V, 3>(n, w);
+    case 4: return gainLoop<V, 4>(n, w);
+    case 5: return gainLoop<V, 5>(n, w);
+    default: return gainLoop<V, 6>(n, w);
   }
 }
 
