@@ -448,6 +448,8 @@ template <class V, int Curve>
 inline void gainLoop(int n, KernelScratch& w) {
   constexpr int W = V::kWidth;
   const V c1(1.0), c12(1.2);
+  const vmath::AtanConstants<V> atanK;
+  const vmath::TanhConstants<V> tanhK;
   for (int i = 0; i < n; i += W) {
     const V L = sqrt(V::load(w.envelope + i));
     V g;
@@ -462,25 +464,25 @@ inline void gainLoop(int n, KernelScratch& w) {
         break;
       case 2: {  // 0.3 (0.92 atan(1.2 L) / 1.2 + 0.08 L) + 0.7 (0.9 L / (1 + 0.35 L) + 0.1 L), over L
         const V d = c1 + V(0.35) * L;  // the two quotients over one divisor
-        g = (V(0.3 * 0.92 / 1.2) * vmath::atan(c12 * L) * d + V(0.7 * 0.9) * L) / (L * d) +
+        g = (V(0.3 * 0.92 / 1.2) * vmath::atan(c12 * L, atanK) * d + V(0.7 * 0.9) * L) / (L * d) +
             V(0.3 * 0.08 + 0.7 * 0.1);
         break;
       }
       case 3: {  // 0.65 (0.95 atan(1.2 L) / 1.2 + 0.05 L) + 0.35 (0.05 L + 0.95 L / (1 + 0.35 L)), over L
         const V d = c1 + V(0.35) * L;
-        g = (V(0.65 * 0.95 / 1.2) * vmath::atan(c12 * L) * d + V(0.35 * 0.95) * L) / (L * d) +
+        g = (V(0.65 * 0.95 / 1.2) * vmath::atan(c12 * L, atanK) * d + V(0.35 * 0.95) * L) / (L * d) +
             V(0.65 * 0.05 + 0.35 * 0.05);
         break;
       }
       case 4:  // (0.97 atan(1.2 L) / 1.2 + 0.03 L) / L
-        g = V(0.97 / 1.2) * vmath::atan(c12 * L) / L + V(0.03);
+        g = V(0.97 / 1.2) * vmath::atan(c12 * L, atanK) / L + V(0.03);
         break;
       case 5:  // 0.5 (0.982 tanh L + 0.018 L) + 0.5 (0.982 atan(1.2 L) / 1.2 + 0.018 L), over L
-        g = (V(0.5 * 0.982) * vmath::tanh(L) + V(0.5 * 0.982 / 1.2) * vmath::atan(c12 * L)) / L +
+        g = (V(0.5 * 0.982) * vmath::tanh(L, tanhK) + V(0.5 * 0.982 / 1.2) * vmath::atan(c12 * L, atanK)) / L +
             V(0.5 * 0.018 + 0.5 * 0.018);
         break;
       default:  // 6: (0.99 tanh L + 0.01 L) / L
-        g = V(0.99) * vmath::tanh(L) / L + V(0.01);
+        g = V(0.99) * vmath::tanh(L, tanhK) / L + V(0.01);
         break;
     }
     g.store(w.gain + i);
@@ -508,6 +510,8 @@ inline void gainPass(int curve, int n, KernelScratch& w) {
 template <class V>
 struct ValveStage {
   V zero, ceiling, slope, negSlope, negCeiling, tiny;
+  vmath::AtanConstants<V> atanK;
+  vmath::TanhConstants<V> tanhK;
   explicit ValveStage(const KernelSettings& k)
       : zero(0.0),
         ceiling(k.valveCeiling),
@@ -524,9 +528,9 @@ struct ValveStage {
       // Both half-waves are linear here to the last bit (atan z and tanh z round to z
       // below 2^-27): silence and the dither take this way, whatever their signs.
       return select(positive, ceiling * (slope * y), negCeiling * (negSlope * y));
-    if (all(positive)) return ceiling * vmath::atan(slope * y);
-    if (!any(positive)) return negCeiling * vmath::tanh(negSlope * y);
-    return select(positive, ceiling * vmath::atan(slope * y), negCeiling * vmath::tanh(negSlope * y));
+    if (all(positive)) return ceiling * vmath::atan(slope * y, atanK);
+    if (!any(positive)) return negCeiling * vmath::tanh(negSlope * y, tanhK);
+    return select(positive, ceiling * vmath::atan(slope * y, atanK), negCeiling * vmath::tanh(negSlope * y, tanhK));
   }
 };
 

@@ -82,6 +82,10 @@ inline D2 exp2Int(D2 k) {
   return _mm_castsi128_pd(bits);
 }
 
+// A value as it is, opaque to the compiler: a constant made before a loop stays
+// made (in a register, or spilled once) instead of being made again in the loop.
+inline D2 keep(D2 a) { return a; }  // SSE2 takes constants from memory as operands anyway
+
 #if defined(__AVX2__)
 // ---- four doubles (AVX2) -----------------------------------------------------
 struct D4 {
@@ -131,6 +135,10 @@ inline void storeInterleaved(D4 l, D4 r, double* out) {
 inline D4 abs(D4 a) { return _mm256_andnot_pd(_mm256_set1_pd(-0.0), a.v); }
 inline D4 signBit(D4 a) { return _mm256_and_pd(_mm256_set1_pd(-0.0), a.v); }
 inline D4 roundNearest(D4 a) { return _mm256_round_pd(a.v, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC); }
+inline D4 keep(D4 a) {
+  __asm__("" : "+x"(a.v));
+  return a;
+}
 inline D4 exp2Int(D4 k) {
   const __m256i ki = _mm256_cvtepi32_epi64(_mm256_cvtpd_epi32(k.v));
   return _mm256_castsi256_pd(_mm256_slli_epi64(_mm256_add_epi64(ki, _mm256_set1_epi64x(1023)), 52));
