@@ -513,12 +513,12 @@ struct ValveStage {
   vmath::AtanConstants<V> atanK;
   vmath::TanhConstants<V> tanhK;
   explicit ValveStage(const KernelSettings& k)
-      : zero(0.0),
-        ceiling(k.valveCeiling),
-        slope(k.valveSlope),
-        negSlope(-0.64 * k.valveSlope),
-        negCeiling(k.valveCeiling / -0.64),
-        tiny(1.0 / 268435456.0) {}  // 2^-28
+      : zero(keep(V(0.0))),
+        ceiling(keep(V(k.valveCeiling))),
+        slope(keep(V(k.valveSlope))),
+        negSlope(keep(V(-0.64 * k.valveSlope))),
+        negCeiling(keep(V(k.valveCeiling / -0.64))),
+        tiny(keep(V(1.0 / 268435456.0))) {}  // 2^-28
 
   V operator()(V y) const {
     // Arc tangent on the positive half-wave, tanh on the negative one; most
