@@ -260,7 +260,7 @@ inline void detectorPass(KernelState& st, const KernelSettings& k, int n, Kernel
   if (n > 1) {
     const __m256d sign4 = _mm256_set1_pd(-0.0);
     SectionQuad both(highPass, averages);
-#pragma GCC unroll 4
+#pragma GCC unroll 8
     for (int i = 1; i < n; ++i) {
       const __m128d x = drivenInput(i);
       const __m256d y = both.tick(SectionQuad::join(x, _mm_unpacklo_pd(p, p)), sign4);
@@ -276,12 +276,12 @@ inline void detectorPass(KernelState& st, const KernelSettings& k, int n, Kernel
   _mm_store_sd(w.averageA + n - 1, a);
   _mm_storeh_pd(w.averageB + n - 1, a);
 #else
-#pragma GCC unroll 4
+#pragma GCC unroll 8
   for (int i = 0; i < n; ++i) _mm_store_sd(w.power + i, power(highPass.tick(drivenInput(i), sign)));
 
   // The power averages in a loop of their own: fewer live values, no spills on the
   // recursion.
-#pragma GCC unroll 4
+#pragma GCC unroll 8
   for (int i = 0; i < n; ++i) {
     const __m128d a = averages.tick(_mm_load1_pd(w.power + i), sign);
     _mm_store_sd(w.averageA + i, a);
@@ -401,7 +401,7 @@ inline void envelopePass(KernelState& st, int n, KernelScratch& w) {
     // Falling (or steady) power: one pass, as CFilterSection::tick and in its order
     // (which of one or ten passes follows hangs on the envelope's last bits). A tight loop of
     // its own, left at the first rising frame, keeps its state in registers.
-#pragma GCC unroll 4
+#pragma GCC unroll 8
     for (; i < n; ++i) {
       const double p = w.power[i];
       if (envelope < p) break;
@@ -569,7 +569,7 @@ inline void outputPass(KernelState& st, const KernelSettings& k, Sample* outL, S
   // The meter smoother's recursion.
   Section meter(st.meterSmoother);
   double gain = st.meterGain;
-#pragma GCC unroll 4
+#pragma GCC unroll 8
   for (int i = 0; i < n; ++i) gain = meter.tick(w.gain[i]);
   meter.storeTo(st.meterSmoother);
   st.meterGain = gain;
