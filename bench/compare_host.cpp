@@ -1,4 +1,5 @@
-// velmoor-compare: a VST2 host that loads any number of plug-in modules (.so) and
+// velmoor-compare: a VST2 host that loads any number of plug-in modules (.so, or
+// .dll in the Windows builds, run under Wine for the same comparison) and
 // times only their process call on one programme signal, 512-frame blocks, the
 // plug-ins taking turns block by block so that all of them see the same machine
 // state. Also the driver for instruction counts: with --once it runs a single
@@ -8,10 +9,14 @@
 //
 // Usage:
 //   velmoor-compare [--rate HZ] [--seconds S] [--rounds N] [--once] PLUGIN...
-// PLUGIN is label=path[:float|:double][:pIDX=VALUE...]   e.g.
+// PLUGIN is label=path[:float|:double][:kernel=sse2|avx2][:pIDX=VALUE...]   e.g.
 //   "Valve=build/linux/vst/QuarnVelmoor.so:float:p0=1"  "ZamCompX2=/usr/lib/vst/ZamCompX2-vst.so"
 // Prints one line per PLUGIN: label, precision, rate, ns per stereo frame (median of the rounds).
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <dlfcn.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -80,6 +85,7 @@ struct Plugin {
   std::string label, path;
   bool useDouble = false;
   std::vector<std::pair<int, float>> params;
+  std::string kernel;  // QUARN_KERNEL while the instance is created ("" = as the environment has it)
   void* module = nullptr;
   AEffect* effect = nullptr;
   std::vector<float> inF[3], outF[2];
@@ -101,6 +107,8 @@ bool parsePluginArgument(const std::string& argument, Plugin& p) {
       p.useDouble = true;
     } else if (opt == "float") {
       p.useDouble = false;
+    } else if (opt.rfind("kernel=", 0) == 0) {
+      p.kernel = opt.substr(7);
     } else if (opt.size() > 1 && opt[0] == 'p') {
       const size_t e = opt.find('=');
       if (e == std::string::npos) return false;
@@ -113,20 +121,48 @@ bool parsePluginArgument(const std::string& argument, Plugin& p) {
   return true;
 }
 
+#if defined(_WIN32)
+void* openModule(const std::string& path) { return reinterpret_cast<void*>(LoadLibraryA(path.c_str())); }
+void* findSymbol(void* module, const char* name) {
+  return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(module), name));
+}
+std::string moduleError() { return "LoadLibrary error " + std::to_string(GetLastError()); }
+#else
+void* openModule(const std::string& path) { return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL); }
+void* findSymbol(void* module, const char* name) { return dlsym(module, name); }
+std::string moduleError() { return dlerror(); }
+#endif
+
+void setKernelVariable(const char* value) {
+#if defined(_WIN32)
+  _putenv_s("QUARN_KERNEL", value ? value : "");
+#else
+  if (value)
+    setenv("QUARN_KERNEL", value, 1);
+  else
+    unsetenv("QUARN_KERNEL");
+#endif
+}
+
 bool load(Plugin& p) {
-  p.module = dlopen(p.path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  p.module = openModule(p.path);
   if (!p.module) {
-    std::fprintf(stderr, "%s: %s\n", p.path.c_str(), dlerror());
+    std::fprintf(stderr, "%s: %s\n", p.path.c_str(), moduleError().c_str());
     return false;
   }
   using Entry = AEffect* (*)(audioMasterCallback);
-  auto entry = reinterpret_cast<Entry>(dlsym(p.module, "VSTPluginMain"));
-  if (!entry) entry = reinterpret_cast<Entry>(dlsym(p.module, "main"));
+  auto entry = reinterpret_cast<Entry>(findSymbol(p.module, "VSTPluginMain"));
+  if (!entry) entry = reinterpret_cast<Entry>(findSymbol(p.module, "main"));
   if (!entry) {
     std::fprintf(stderr, "%s: no VST entry\n", p.path.c_str());
     return false;
   }
+  // Our engine reads QUARN_KERNEL when an instance is set up: set for this one only.
+  const char* before = std::getenv("QUARN_KERNEL");
+  const std::string saved = before ? before : "";
+  if (!p.kernel.empty()) setKernelVariable(p.kernel.c_str());
   p.effect = entry(hostCallback);
+  if (!p.kernel.empty()) setKernelVariable(before ? saved.c_str() : nullptr);
   if (!p.effect || p.effect->magic != kEffectMagic) {
     std::fprintf(stderr, "%s: no effect\n", p.path.c_str());
     return false;
@@ -221,7 +257,7 @@ int main(int argc, char** argv) {
     }
   }
   if (plugins.empty()) {
-    std::fprintf(stderr, "usage: velmoor-compare [--rate HZ] [--seconds S] [--rounds N] [--once] label=path[:double][:pI=V]...\n");
+    std::fprintf(stderr, "usage: velmoor-compare [--rate HZ] [--seconds S] [--rounds N] [--once] label=path[:double][:kernel=K][:pI=V]...\n");
     return 2;
   }
   if (once) rounds = 1;

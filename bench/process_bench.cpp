@@ -1,15 +1,19 @@
 // Cost of the process callbacks in ns per stereo frame, through the AEffect
 // record as a host calls them: steady, rising and falling programme; and the table
 // Mode/Precision/Signal/Rate over Valve, Clear, Off x float, double x music, silence
-// x 44.1, 48, 96 kHz (silence must cost no more than music: no denormal slow-down).
+// x 44.1, 48, 96 kHz (silence must cost no more than music: no denormal slow-down);
+// and Path/sse2|avx2/...: music at 44.1 kHz on each kernel path this processor has.
 //
 //   make bench                 (or build/linux/bench/velmoor-bench --benchmark_filter=Valve)
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "engine/kernel.h"
 #include "plugin/vezi_vaze.h"
 
 namespace {
@@ -44,9 +48,12 @@ std::vector<double> makeSignal(Shape shape, int frames, double fs) {
 }
 
 template <typename T>
-void runProcess(benchmark::State& state, float process, Shape shape, double fs = 44100.0) {
+void runProcess(benchmark::State& state, float process, Shape shape, double fs = 44100.0,
+                const char* kernel = nullptr) {
   const int block = 512;
+  if (kernel) setenv("QUARN_KERNEL", kernel, 1);  // read when the instance sets up its engine
   VeziVaze* fx = new VeziVaze(benchHost);
+  if (kernel) unsetenv("QUARN_KERNEL");
   AEffect* e = fx->getAeffect();
   e->dispatcher(e, effSetSampleRate, 0, 0, nullptr, static_cast<float>(fs));
   e->setParameter(e, 0, process);
@@ -119,6 +126,27 @@ struct Table {
           }
   }
 } table;
+
+// Each kernel path, forced as QUARN_KERNEL forces it.
+struct Paths {
+  Paths() {
+    for (qv::KernelPath path : {qv::KernelPath::Sse2, qv::KernelPath::Avx2}) {
+      if (!qv::kernelPathAvailable(path)) continue;
+      const char* k = qv::kernelPathName(path);
+      for (const auto& [mode, v] : {std::pair<const char*, float>{"Valve", 1.0f}, {"Clear", 0.5f}})
+        for (bool dbl : {false, true}) {
+          const std::string name = std::string("Path/") + k + "/" + mode + "/" + (dbl ? "double" : "float");
+          const float value = v;
+          if (dbl)
+            benchmark::RegisterBenchmark(name.c_str(),
+                                         [=](benchmark::State& s) { runProcess<double>(s, value, Shape::Music, 44100.0, k); });
+          else
+            benchmark::RegisterBenchmark(name.c_str(),
+                                         [=](benchmark::State& s) { runProcess<float>(s, value, Shape::Music, 44100.0, k); });
+        }
+    }
+  }
+} paths;
 
 }  // namespace
 

@@ -62,9 +62,9 @@ class CompressorEngine {
   double getDenormalOffset() const noexcept { return denormalOffset; }
   const NoiseGenerator& getNoise() const noexcept { return noise; }
 
-  // Main thread, never during processing: which kernel path process uses (the
-  // fastest available one from construction on). False, and no change, when the
-  // path is not available here.
+  // Main thread, never during processing: which kernel path process uses (from
+  // construction on the one QUARN_KERNEL names, else the fastest available one).
+  // False, and no change, when the path is not available here.
   bool setKernelPath(KernelPath path) noexcept;
   KernelPath getKernelPath() const noexcept { return kernelPath; }
 

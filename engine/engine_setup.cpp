@@ -23,7 +23,7 @@ CompressorEngine::CompressorEngine()
       detectorHighPassR(kConstructionRate, CFilterSection::kHighPass, 40.0, 0.3, 0.0) {
   // Consistent engine values until the effect applies its first program.
   for (int i = 0; i < kNumParameters; ++i) setParameter(i, 0.0f);
-  setKernelPath(bestKernelPath());
+  setKernelPath(chosenKernelPath());
 }
 
 void CompressorEngine::suspend() noexcept {

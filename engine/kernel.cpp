@@ -1,6 +1,9 @@
 // Choice of the kernel path: AVX2 where the processor and the operating system
-// support it (64-bit Linux builds), SSE2 everywhere else.
+// support it (every x86 build, 32- and 64-bit), SSE2 everywhere else.
 #include "engine/kernel.h"
+
+#include <cstdlib>
+#include <cstring>
 
 #if defined(QV_HAVE_AVX2_KERNEL)
 #include <cpuid.h>
@@ -46,6 +49,16 @@ bool kernelPathAvailable(KernelPath path) noexcept {
 KernelPath bestKernelPath() noexcept {
   return kernelPathAvailable(KernelPath::Avx2) ? KernelPath::Avx2 : KernelPath::Sse2;
 }
+
+KernelPath kernelPathFromName(const char* name) noexcept {
+  if (name && std::strcmp(name, "sse2") == 0) return KernelPath::Sse2;
+  if (name && std::strcmp(name, "avx2") == 0 && kernelPathAvailable(KernelPath::Avx2)) return KernelPath::Avx2;
+  return bestKernelPath();
+}
+
+KernelPath chosenKernelPath() noexcept { return kernelPathFromName(std::getenv("QUARN_KERNEL")); }
+
+const char* kernelPathName(KernelPath path) noexcept { return path == KernelPath::Avx2 ? "avx2" : "sse2"; }
 
 template <typename Sample>
 static KernelFunction<Sample> select(KernelPath path) noexcept {

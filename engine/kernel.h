@@ -76,6 +76,14 @@ enum class KernelPath { Sse2, Avx2 };
 bool kernelPathAvailable(KernelPath path) noexcept;
 // The fastest available path.
 KernelPath bestKernelPath() noexcept;
+// The path a name asks for ("sse2", "avx2"); the fastest available one for any
+// other name, for none, and for a path this processor cannot run.
+KernelPath kernelPathFromName(const char* name) noexcept;
+// The path named by the environment variable QUARN_KERNEL (tests and
+// measurements force a path with it), as kernelPathFromName reads it.
+KernelPath chosenKernelPath() noexcept;
+// "sse2" or "avx2".
+const char* kernelPathName(KernelPath path) noexcept;
 
 KernelFunction<float> kernelFor(KernelPath path, const float*) noexcept;
 KernelFunction<double> kernelFor(KernelPath path, const double*) noexcept;

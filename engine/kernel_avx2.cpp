@@ -1,10 +1,19 @@
-// The kernel on four-lane vectors: x86-64 processors with AVX2, compiled with -mavx2 (no FMA).
+// The kernel on four-lane vectors: x86 processors with AVX2, compiled with -mavx2 (no FMA).
+// On Windows the stack is 16-byte aligned at best (4 bytes from some 32-bit hosts):
+// the entry realigns it, and every aligned vector move of this unit is assembled
+// as an unaligned one (engine/CMakeLists.txt), so no spill slot needs 32 bytes.
 #include "engine/kernel_impl.h"
+
+#if defined(_WIN32)
+#define QV_KERNEL_ENTRY __attribute__((force_align_arg_pointer))
+#else
+#define QV_KERNEL_ENTRY
+#endif
 
 namespace qv {
 
 template <typename Sample>
-void runKernelAvx2(KernelState& st, const KernelSettings& k, const Sample* inL, const Sample* inR, Sample* outL,
+QV_KERNEL_ENTRY void runKernelAvx2(KernelState& st, const KernelSettings& k, const Sample* inL, const Sample* inR, Sample* outL,
                    Sample* outR, int frames, KernelScratch& w) noexcept {
   kernel_detail::runSubBlock<simd::D4>(st, k, inL, inR, outL, outR, frames, w);
 }

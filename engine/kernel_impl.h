@@ -76,6 +76,59 @@ struct SectionPair {
   }
 };
 
+#if defined(__AVX2__)
+// Four sections side by side: two pairs, lanes 0-1 and 2-3, each lane exactly as
+// SectionPair::tick computes it.
+struct SectionQuad {
+  __m256d b0, b1, b2, a1, a2, x1, x2, y0, y1, y2, d;
+
+  SectionQuad(const SectionPair& lo, const SectionPair& hi)
+      : b0(join(lo.b0, hi.b0)),
+        b1(join(lo.b1, hi.b1)),
+        b2(join(lo.b2, hi.b2)),
+        a1(join(lo.a1, hi.a1)),
+        a2(join(lo.a2, hi.a2)),
+        x1(join(lo.x1, hi.x1)),
+        x2(join(lo.x2, hi.x2)),
+        y0(join(lo.y0, hi.y0)),
+        y1(join(lo.y1, hi.y1)),
+        y2(join(lo.y2, hi.y2)),
+        d(join(lo.d, hi.d)) {}
+
+  static __m256d join(__m128d lo, __m128d hi) { return _mm256_insertf128_pd(_mm256_castpd128_pd256(lo), hi, 1); }
+
+  __m256d tick(__m256d x, __m256d sign) {
+    d = _mm256_xor_pd(d, sign);
+    const __m256d x0 = _mm256_add_pd(x, d);
+    __m256d s = _mm256_mul_pd(b1, x1);
+    s = _mm256_add_pd(s, _mm256_mul_pd(b0, x0));
+    s = _mm256_add_pd(s, _mm256_mul_pd(b2, x2));
+    s = _mm256_sub_pd(_mm256_add_pd(s, d), _mm256_mul_pd(a2, y2));
+    const __m256d stored = _mm256_sub_pd(s, _mm256_mul_pd(a1, y1));
+    y0 = _mm256_sub_pd(stored, d);
+    y2 = y1;
+    x2 = x1;
+    x1 = x0;
+    y1 = stored;
+    return y0;
+  }
+
+  // The history back into the pairs (their coefficients are unchanged).
+  void split(SectionPair& lo, SectionPair& hi) const {
+    auto put = [](__m256d v, __m128d& l, __m128d& h) {
+      l = _mm256_castpd256_pd128(v);
+      h = _mm256_extractf128_pd(v, 1);
+    };
+    put(x1, lo.x1, hi.x1);
+    put(x2, lo.x2, hi.x2);
+    put(y0, lo.y0, hi.y0);
+    put(y1, lo.y1, hi.y1);
+    put(y2, lo.y2, hi.y2);
+    put(d, lo.d, hi.d);
+  }
+};
+#endif
+
 // One scalar section (the meter smoother).
 struct Section {
   double b0, b1, b2, a1, a2, x0, x1, x2, y0, y1, y2, d;
@@ -105,7 +158,6 @@ struct Section {
 
 template <class V>
 inline void ditherPass(NoiseGenerator& noise, int n, KernelScratch& w) {
-  constexpr int W = V::kWidth;
   const int values = 2 * n;
 #if defined(__AVX2__)
   // The three registers side by side, each with its own shifts and mask.
@@ -119,13 +171,23 @@ inline void ditherPass(NoiseGenerator& noise, int n, KernelScratch& w) {
     s = _mm_xor_si128(t, _mm_sllv_epi32(s, shiftC));
     return s;
   };
-  for (int i = 0; i < values; i += 2) {
-    // Two steps {a1 a2 a3 0}, {b1 b2 b3 0} give the frame's two values a1^a2^a3, b1^b2^b3.
+  // Four steps {a1 a2 a3 0} ... {d1 d2 d3 0} give two frames' values a1^a2^a3 ...
+  // d1^d2^d3: transposed, three rows xored, scaled straight from the register.
+  const V scale(2.3283064365e-10), two(2.0), one(1.0), level(1e-10);
+  for (int i = 0; i < values; i += 4) {
     const __m128i a = step();
     const __m128i b = step();
-    const __m128i z = _mm_xor_si128(_mm_unpacklo_epi64(a, b), _mm_unpackhi_epi64(a, b));
-    const __m128i u = _mm_xor_si128(z, _mm_shuffle_epi32(z, _MM_SHUFFLE(2, 3, 0, 1)));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(w.noise + i), _mm_shuffle_epi32(u, _MM_SHUFFLE(3, 1, 2, 0)));
+    const __m128i ab = _mm_unpacklo_epi32(a, b), ab3 = _mm_unpackhi_epi32(a, b);  // a1 b1 a2 b2, a3 b3 0 0
+    __m128i cd = _mm_setzero_si128(), cd3 = _mm_setzero_si128();
+    if (i + 2 < values) {  // not past the last frame: the registers step exactly twice per frame
+      const __m128i c = step();
+      const __m128i d = step();
+      cd = _mm_unpacklo_epi32(c, d);
+      cd3 = _mm_unpackhi_epi32(c, d);
+    }
+    const __m128i u = _mm_xor_si128(_mm_xor_si128(_mm_unpacklo_epi64(ab, cd), _mm_unpackhi_epi64(ab, cd)),
+                                    _mm_unpacklo_epi64(ab3, cd3));
+    ((V::fromUint32(u) * scale * two - one) * level).store(w.dither + i);
   }
   noise.s1 = static_cast<uint32_t>(_mm_cvtsi128_si32(s));
   noise.s2 = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(s, 1)));
@@ -134,9 +196,9 @@ inline void ditherPass(NoiseGenerator& noise, int n, KernelScratch& w) {
   NoiseGenerator g = noise;
   for (int i = 0; i < values; ++i) w.noise[i] = g.next();
   noise = g;
-#endif
   const V scale(2.3283064365e-10), two(2.0), one(1.0), level(1e-10);
-  for (int i = 0; i < values; i += W) ((V::fromUint32(w.noise + i) * scale * two - one) * level).store(w.dither + i);
+  for (int i = 0; i < values; i += V::kWidth) ((V::fromUint32(w.noise + i) * scale * two - one) * level).store(w.dither + i);
+#endif
 }
 
 // ---- the input: read as double, non-finite as 0, huge ones limited (vectors) ----
@@ -172,30 +234,60 @@ inline void detectorPass(KernelState& st, const KernelSettings& k, int n, Kernel
   SectionPair highPass(st.highPassL, st.highPassR);
   SectionPair averages(st.averageA, st.averageB);
 
-  for (int i = 0; i < n; ++i) {
+  // Drive and output gain, the driven and dithered input; answers x.
+  auto drivenInput = [&](int i) {
     offset = _mm_xor_pd(offset, sign);
     gains = _mm_add_pd(gains, _mm_add_pd(_mm_mul_pd(_mm_sub_pd(targets, gains), smoothing), offset));
     _mm_store_sd(w.drive + i, gains);
     _mm_storeh_pd(w.outputGain + i, gains);
-
     const __m128d s = _mm_loadu_pd(w.input + 2 * i);
-
     const __m128d x = _mm_add_pd(_mm_mul_pd(_mm_unpacklo_pd(gains, gains), s), _mm_loadu_pd(w.dither + 2 * i));
     _mm_store_sd(w.xL + i, x);
     _mm_storeh_pd(w.xR + i, x);
-
-    const __m128d h = highPass.tick(x, sign);
+    return x;
+  };
+  // The linked power of the high-passed pair (lane 0).
+  auto power = [&](__m128d h) {
     const __m128d h2 = _mm_mul_pd(h, h);
-    _mm_store_sd(w.power + i, _mm_mul_sd(linkWeight, _mm_add_sd(h2, _mm_unpackhi_pd(h2, h2))));
+    return _mm_mul_sd(linkWeight, _mm_add_sd(h2, _mm_unpackhi_pd(h2, h2)));
+  };
+
+#if defined(__AVX2__)
+  // The high-passes of frame i and the power averages of frame i - 1 in one
+  // four-lane tick: the averages follow one frame behind.
+  __m128d p = power(highPass.tick(drivenInput(0), sign));
+  _mm_store_sd(w.power, p);
+  if (n > 1) {
+    const __m256d sign4 = _mm256_set1_pd(-0.0);
+    SectionQuad both(highPass, averages);
+#pragma GCC unroll 8
+    for (int i = 1; i < n; ++i) {
+      const __m128d x = drivenInput(i);
+      const __m256d y = both.tick(SectionQuad::join(x, _mm_unpacklo_pd(p, p)), sign4);
+      const __m128d a = _mm256_extractf128_pd(y, 1);
+      _mm_store_sd(w.averageA + i - 1, a);
+      _mm_storeh_pd(w.averageB + i - 1, a);
+      p = power(_mm256_castpd256_pd128(y));
+      _mm_store_sd(w.power + i, p);
+    }
+    both.split(highPass, averages);
   }
+  const __m128d a = averages.tick(_mm_unpacklo_pd(p, p), sign);
+  _mm_store_sd(w.averageA + n - 1, a);
+  _mm_storeh_pd(w.averageB + n - 1, a);
+#else
+#pragma GCC unroll 8
+  for (int i = 0; i < n; ++i) _mm_store_sd(w.power + i, power(highPass.tick(drivenInput(i), sign)));
 
   // The power averages in a loop of their own: fewer live values, no spills on the
   // recursion.
+#pragma GCC unroll 8
   for (int i = 0; i < n; ++i) {
     const __m128d a = averages.tick(_mm_load1_pd(w.power + i), sign);
     _mm_store_sd(w.averageA + i, a);
     _mm_storeh_pd(w.averageB + i, a);
   }
+#endif
 
   _mm_store_sd(&st.denormalOffset, offset);
   _mm_store_sd(&st.drive, gains);
@@ -309,6 +401,7 @@ inline void envelopePass(KernelState& st, int n, KernelScratch& w) {
     // Falling (or steady) power: one pass, as CFilterSection::tick and in its order
     // (which of one or ten passes follows hangs on the envelope's last bits). A tight loop of
     // its own, left at the first rising frame, keeps its state in registers.
+#pragma GCC unroll 8
     for (; i < n; ++i) {
       const double p = w.power[i];
       if (envelope < p) break;
@@ -351,16 +444,18 @@ inline void envelopePass(KernelState& st, int n, KernelScratch& w) {
 // The shipped ratio curves, rearranged for vectors; their written-out forms are the
 // tests' oracle (tests/support/readable_curves.h, ratioCurve).
 
-template <class V>
-inline void gainPass(int curve, int n, KernelScratch& w) {
+template <class V, int Curve>
+inline void gainLoop(int n, KernelScratch& w) {
   constexpr int W = V::kWidth;
   const V c1(1.0), c12(1.2);
+  const vmath::AtanConstants<V> atanK;
+  const vmath::TanhConstants<V> tanhK;
   for (int i = 0; i < n; i += W) {
     const V L = sqrt(V::load(w.envelope + i));
     V g;
     // The curves with their constants gathered (equal to the written-out forms up
     // to rounding).
-    switch (curve) {
+    switch (Curve) {
       case 0:
         g = V(0.4) + V(0.6) / (c1 + V(0.4) * L);
         break;
@@ -369,81 +464,112 @@ inline void gainPass(int curve, int n, KernelScratch& w) {
         break;
       case 2: {  // 0.3 (0.92 atan(1.2 L) / 1.2 + 0.08 L) + 0.7 (0.9 L / (1 + 0.35 L) + 0.1 L), over L
         const V d = c1 + V(0.35) * L;  // the two quotients over one divisor
-        g = (V(0.3 * 0.92 / 1.2) * vmath::atan(c12 * L) * d + V(0.7 * 0.9) * L) / (L * d) +
+        g = (V(0.3 * 0.92 / 1.2) * vmath::atan(c12 * L, atanK) * d + V(0.7 * 0.9) * L) / (L * d) +
             V(0.3 * 0.08 + 0.7 * 0.1);
         break;
       }
       case 3: {  // 0.65 (0.95 atan(1.2 L) / 1.2 + 0.05 L) + 0.35 (0.05 L + 0.95 L / (1 + 0.35 L)), over L
         const V d = c1 + V(0.35) * L;
-        g = (V(0.65 * 0.95 / 1.2) * vmath::atan(c12 * L) * d + V(0.35 * 0.95) * L) / (L * d) +
+        g = (V(0.65 * 0.95 / 1.2) * vmath::atan(c12 * L, atanK) * d + V(0.35 * 0.95) * L) / (L * d) +
             V(0.65 * 0.05 + 0.35 * 0.05);
         break;
       }
       case 4:  // (0.97 atan(1.2 L) / 1.2 + 0.03 L) / L
-        g = V(0.97 / 1.2) * vmath::atan(c12 * L) / L + V(0.03);
+        g = V(0.97 / 1.2) * vmath::atan(c12 * L, atanK) / L + V(0.03);
         break;
       case 5:  // 0.5 (0.982 tanh L + 0.018 L) + 0.5 (0.982 atan(1.2 L) / 1.2 + 0.018 L), over L
-        g = (V(0.5 * 0.982) * vmath::tanh(L) + V(0.5 * 0.982 / 1.2) * vmath::atan(c12 * L)) / L +
+        g = (V(0.5 * 0.982) * vmath::tanh(L, tanhK) + V(0.5 * 0.982 / 1.2) * vmath::atan(c12 * L, atanK)) / L +
             V(0.5 * 0.018 + 0.5 * 0.018);
         break;
-      default:  // (0.99 tanh L + 0.01 L) / L
-        g = V(0.99) * vmath::tanh(L) / L + V(0.01);
+      default:  // 6: (0.99 tanh L + 0.01 L) / L
+        g = V(0.99) * vmath::tanh(L, tanhK) / L + V(0.01);
         break;
     }
     g.store(w.gain + i);
   }
 }
 
+// One loop per curve: no choice per vector, the curve's constants kept out of the loop.
+template <class V>
+inline void gainPass(int curve, int n, KernelScratch& w) {
+  switch (curve) {
+    case 0: return gainLoop<V, 0>(n, w);
+    case 1: return gainLoop<V, 1>(n, w);
+    case 2: return gainLoop<V, 2>(n, w);
+    case 3: return gainLoop<V, 3>(n, w);
+    case 4: return gainLoop<V, 4>(n, w);
+    case 5: return gainLoop<V, 5>(n, w);
+    default: return gainLoop<V, 6>(n, w);
+  }
+}
+
 // ---- pass 3: gain, valve, output (vectors over interleaved L R) and the meter ---
 
-template <class V, typename Sample>
-inline void outputChannel(const KernelSettings& k, const double* x, Sample* out, int n, KernelScratch& w) {
-  constexpr int W = V::kWidth;
-  const V zero(0.0), ceiling(k.valveCeiling), slope(k.valveSlope), negSlope(-0.64 * k.valveSlope);
-  const V negCeiling(k.valveCeiling / -0.64);
-  const V tiny(1.0 / 268435456.0);  // 2^-28
-  const int whole = n / W * W;
-  for (int i = 0; i < n; i += W) {
-    V y = V::load(w.gain + i) * V::load(x + i);
-    if (k.valve) {
-      // The shipped valve stage (written out as the tests' oracle valveStage in
-      // tests/support/readable_curves.h).
-      // Arc tangent on the positive half-wave, tanh on the negative one; most
-      // vectors (of one channel's consecutive samples) hold one sign only.
-      const V positive = greaterEqual(y, zero);
-      if (all(lessThan(abs(slope * y), tiny)))
-        // Both half-waves are linear here to the last bit (atan z and tanh z round to z
-        // below 2^-27): silence and the dither take this way, whatever their signs.
-        y = select(positive, ceiling * (slope * y), negCeiling * (negSlope * y));
-      else if (all(positive))
-        y = ceiling * vmath::atan(slope * y);
-      else if (!any(positive))
-        y = negCeiling * vmath::tanh(negSlope * y);
-      else
-        y = select(positive, ceiling * vmath::atan(slope * y), negCeiling * vmath::tanh(negSlope * y));
-    }
-    const V o = V::load(w.outputGain + i) * (V::load(w.inverseDrive + i) * y);
-    if (i < whole)
-      o.storeSamples(out + i);
-    else
-      o.store(w.out);
+// The valve stage of one vector (written out as the tests' oracle valveStage in
+// tests/support/readable_curves.h).
+template <class V>
+struct ValveStage {
+  V zero, ceiling, slope, negSlope, negCeiling, tiny;
+  vmath::AtanConstants<V> atanK;
+  vmath::TanhConstants<V> tanhK;
+  explicit ValveStage(const KernelSettings& k)
+      : zero(keep(V(0.0))),
+        ceiling(keep(V(k.valveCeiling))),
+        slope(keep(V(k.valveSlope))),
+        negSlope(keep(V(-0.64 * k.valveSlope))),
+        negCeiling(keep(V(k.valveCeiling / -0.64))),
+        tiny(keep(V(1.0 / 268435456.0))) {}  // 2^-28
+
+  V operator()(V y) const {
+    // Arc tangent on the positive half-wave, tanh on the negative one; most
+    // vectors (of one channel's consecutive samples) hold one sign only.
+    const V positive = greaterEqual(y, zero);
+    if (all(lessThan(abs(slope * y), tiny)))
+      // Both half-waves are linear here to the last bit (atan z and tanh z round to z
+      // below 2^-27): silence and the dither take this way, whatever their signs.
+      return select(positive, ceiling * (slope * y), negCeiling * (negSlope * y));
+    if (all(positive)) return ceiling * vmath::atan(slope * y, atanK);
+    if (!any(positive)) return negCeiling * vmath::tanh(negSlope * y, tanhK);
+    return select(positive, ceiling * vmath::atan(slope * y, atanK), negCeiling * vmath::tanh(negSlope * y, tanhK));
   }
-  for (int i = whole; i < n; ++i) out[i] = static_cast<Sample>(w.out[i - whole]);
-}
+};
 
 template <class V, typename Sample>
 inline void outputPass(KernelState& st, const KernelSettings& k, Sample* outL, Sample* outR, int n,
                        KernelScratch& w) {
-  // Gain, valve and output gain, one channel after the other on consecutive samples:
-  // no recursion, so the processor overlaps the long arc tangent and tanh
-  // evaluations of many vectors. Outputs are written only here, after every input
-  // of the sub-block was read; the right channel last (with outR == outL it remains).
-  outputChannel<V>(k, w.xL, outL, n, w);
-  outputChannel<V>(k, w.xR, outR, n, w);
+  // Gain, valve and output gain of both channels on consecutive samples, a vector
+  // of each channel per step: no recursion, so the processor overlaps the long arc
+  // tangent and tanh evaluations of many vectors. Outputs are written only here,
+  // after every input of the sub-block was read; the right channel after the left
+  // (with outR == outL it remains).
+  constexpr int W = V::kWidth;
+  const ValveStage<V> valve(k);
+  const int whole = n / W * W;
+  for (int i = 0; i < n; i += W) {
+    const V g = V::load(w.gain + i);
+    V yL = g * V::load(w.xL + i);
+    V yR = g * V::load(w.xR + i);
+    if (k.valve) {
+      yL = valve(yL);
+      yR = valve(yR);
+    }
+    const V og = V::load(w.outputGain + i), id = V::load(w.inverseDrive + i);
+    const V oL = og * (id * yL), oR = og * (id * yR);
+    if (i < whole) {
+      oL.storeSamples(outL + i);
+      oR.storeSamples(outR + i);
+    } else {
+      oL.store(w.out);
+      oR.store(w.out + W);
+    }
+  }
+  for (int i = whole; i < n; ++i) outL[i] = static_cast<Sample>(w.out[i - whole]);
+  for (int i = whole; i < n; ++i) outR[i] = static_cast<Sample>(w.out[W + i - whole]);
 
   // The meter smoother's recursion.
   Section meter(st.meterSmoother);
   double gain = st.meterGain;
+#pragma GCC unroll 8
   for (int i = 0; i < n; ++i) gain = meter.tick(w.gain[i]);
   meter.storeTo(st.meterSmoother);
   st.meterGain = gain;

@@ -82,6 +82,10 @@ inline D2 exp2Int(D2 k) {
   return _mm_castsi128_pd(bits);
 }
 
+// A value as it is, opaque to the compiler: a constant made before a loop stays
+// made (in a register, or spilled once) instead of being made again in the loop.
+inline D2 keep(D2 a) { return a; }  // SSE2 takes constants from memory as operands anyway
+
 #if defined(__AVX2__)
 // ---- four doubles (AVX2) -----------------------------------------------------
 struct D4 {
@@ -98,8 +102,9 @@ struct D4 {
   void storeSamples(double* p) const { _mm256_storeu_pd(p, v); }
   static D4 loadSamples(const float* p) { return _mm256_cvtps_pd(_mm_loadu_ps(p)); }
   static D4 loadSamples(const double* p) { return _mm256_loadu_pd(p); }
-  static D4 fromUint32(const uint32_t* p) {
-    const __m128i flipped = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), _mm_set1_epi32(INT32_MIN));
+  static D4 fromUint32(const uint32_t* p) { return fromUint32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))); }
+  static D4 fromUint32(__m128i u) {
+    const __m128i flipped = _mm_xor_si128(u, _mm_set1_epi32(INT32_MIN));
     return _mm256_add_pd(_mm256_cvtepi32_pd(flipped), _mm256_set1_pd(2147483648.0));
   }
 };
@@ -130,6 +135,10 @@ inline void storeInterleaved(D4 l, D4 r, double* out) {
 inline D4 abs(D4 a) { return _mm256_andnot_pd(_mm256_set1_pd(-0.0), a.v); }
 inline D4 signBit(D4 a) { return _mm256_and_pd(_mm256_set1_pd(-0.0), a.v); }
 inline D4 roundNearest(D4 a) { return _mm256_round_pd(a.v, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC); }
+inline D4 keep(D4 a) {
+  __asm__("" : "+x"(a.v));
+  return a;
+}
 inline D4 exp2Int(D4 k) {
   const __m256i ki = _mm256_cvtepi32_epi64(_mm256_cvtpd_epi32(k.v));
   return _mm256_castsi256_pd(_mm256_slli_epi64(_mm256_add_epi64(ki, _mm256_set1_epi64x(1023)), 52));

@@ -14,34 +14,34 @@ namespace vmath {
 namespace {  // one copy per kernel translation unit (see simd.h)
 
 namespace detail {
-// Evaluates c[0] + t c[1] + ... + t^(n-1) c[n-1] for n = 7, 9, 10 or 11 by Estrin's
-// scheme (pairs, then pairs of pairs with t^2, t^4, t^8): a dependency chain of
+// Evaluates c[0] + t c[1] + ... + t^(n-1) c[n-1] for n = 7, 9, 10 or 11 (doubles, or
+// vectors made of them beforehand) by Estrin's scheme (pairs, then pairs of pairs with t^2, t^4, t^8): a dependency chain of
 // four steps instead of n, so that many evaluations overlap in the processor.
-template <class V>
-inline V poly(V t, const double (&c)[7]) {
+template <class V, class C>
+inline V poly(V t, const C (&c)[7]) {
   const V t2 = t * t;
   const V t4 = t2 * t2;
   const V p01 = V(c[0]) + V(c[1]) * t, p23 = V(c[2]) + V(c[3]) * t, p45 = V(c[4]) + V(c[5]) * t;
   return (p01 + p23 * t2) + (p45 + V(c[6]) * t2) * t4;
 }
-template <class V>
-inline V poly(V t, const double (&c)[9]) {
+template <class V, class C>
+inline V poly(V t, const C (&c)[9]) {
   const V t2 = t * t;
   const V t4 = t2 * t2;
   const V p01 = V(c[0]) + V(c[1]) * t, p23 = V(c[2]) + V(c[3]) * t, p45 = V(c[4]) + V(c[5]) * t;
   const V p67 = V(c[6]) + V(c[7]) * t;
   return ((p01 + p23 * t2) + (p45 + p67 * t2) * t4) + V(c[8]) * (t4 * t4);
 }
-template <class V>
-inline V poly(V t, const double (&c)[10]) {
+template <class V, class C>
+inline V poly(V t, const C (&c)[10]) {
   const V t2 = t * t;
   const V t4 = t2 * t2;
   const V p01 = V(c[0]) + V(c[1]) * t, p23 = V(c[2]) + V(c[3]) * t, p45 = V(c[4]) + V(c[5]) * t;
   const V p67 = V(c[6]) + V(c[7]) * t, p89 = V(c[8]) + V(c[9]) * t;
   return ((p01 + p23 * t2) + (p45 + p67 * t2) * t4) + p89 * (t4 * t4);
 }
-template <class V>
-inline V poly(V t, const double (&c)[11]) {
+template <class V, class C>
+inline V poly(V t, const C (&c)[11]) {
   const V t2 = t * t;
   const V t4 = t2 * t2;
   const V t8 = t4 * t4;
@@ -117,35 +117,84 @@ inline void sinCos(V x, V& s, V& c) {
   c = select(odd, cOdd, select(two, cr ^ minus, cr));
 }
 
+// The constants of atan and tanh as vectors, made once before a loop and kept as
+// they are (simd::keep): the compiler then holds them in registers or on the stack
+// instead of making each again in every pass of the loop.
 template <class V>
-inline V atan(V x) {
+struct AtanConstants {
+  V c[10];
+  V tanPio8, tan3Pio8, one, minusOne, zero, pio2Hi, pio2Lo, pio4Hi, pio4Lo;
+  AtanConstants()
+      : tanPio8(keep(V(detail::kTanPio8))),
+        tan3Pio8(keep(V(detail::kTan3Pio8))),
+        one(keep(V(1.0))),
+        minusOne(keep(V(-1.0))),
+        zero(keep(V(0.0))),
+        pio2Hi(keep(V(detail::kPio2Hi))),
+        pio2Lo(keep(V(detail::kPio2Lo))),
+        pio4Hi(keep(V(detail::kPio4Hi))),
+        pio4Lo(keep(V(detail::kPio4Lo))) {
+    for (int i = 0; i < 10; ++i) c[i] = keep(V(detail::kAtan[i]));
+  }
+};
+
+template <class V>
+struct TanhConstants {
+  V c[9];
+  V two, twenty, invLn2, ln2Hi, ln2Lo, half, one;
+  TanhConstants()
+      : two(keep(V(2.0))),
+        twenty(keep(V(20.0))),
+        invLn2(keep(V(detail::kInvLn2))),
+        ln2Hi(keep(V(detail::kLn2Hi))),
+        ln2Lo(keep(V(detail::kLn2Lo))),
+        half(keep(V(0.5))),
+        one(keep(V(1.0))) {
+    for (int i = 0; i < 9; ++i) c[i] = keep(V(detail::kExpm1[i]));
+  }
+};
+
+template <class V>
+inline V atan(V x, const AtanConstants<V>& k) {
   using namespace detail;
   const V ax = abs(x);
-  const V big = greaterThan(ax, V(kTan3Pio8));
-  const V mid = greaterThan(ax, V(kTanPio8));
-  // atan(ax) = offset + atan(r), |r| <= tan(pi/8).
-  const V num = select(big, V(-1.0), select(mid, ax - V(1.0), ax));
-  const V den = select(big, ax, select(mid, ax + V(1.0), V(1.0)));
-  const V offHi = select(big, V(kPio2Hi), select(mid, V(kPio4Hi), V(0.0)));
-  const V offLo = select(big, V(kPio2Lo), select(mid, V(kPio4Lo), V(0.0)));
+  const V big = greaterThan(ax, k.tan3Pio8);
+  const V mid = greaterThan(ax, k.tanPio8);
+  // atan(ax) = offset + atan(r), |r| <= tan(pi/8). Every big lane is also mid:
+  // ax - (mid ? 1 : 0) is ax - 1 or exactly ax, (mid ? ax : 0) + 1 is ax + 1 or
+  // exactly 1, so two operations take the place of a choice each.
+  const V num = select(big, k.minusOne, ax - (mid & k.one));
+  const V den = select(big, ax, (mid & ax) + k.one);
+  const V offHi = select(big, k.pio2Hi, mid & k.pio4Hi);
+  const V offLo = select(big, k.pio2Lo, mid & k.pio4Lo);
   const V r = num / den;
   const V t = r * r;
-  const V result = offHi + (r + (r * t * poly(t, kAtan) + offLo));
+  const V result = offHi + (r + (r * t * poly(t, k.c) + offLo));
   return result ^ signBit(x);
 }
 
 template <class V>
-inline V tanh(V x) {
+inline V atan(V x) {
+  return atan(x, AtanConstants<V>());
+}
+
+template <class V>
+inline V tanh(V x, const TanhConstants<V>& k) {
   using namespace detail;
   // tanh |x| = e / (e + 2) with e = expm1(2 |x|); e^(2 |x|) = 2^k e^r, |r| <= ln(2)/2.
-  const V z = V(2.0) * min(abs(x), V(20.0));
-  const V k = roundNearest(z * V(kInvLn2));
-  const V r = (z - k * V(kLn2Hi)) - k * V(kLn2Lo);
+  const V z = k.two * min(abs(x), k.twenty);
+  const V n = roundNearest(z * k.invLn2);
+  const V r = (z - n * k.ln2Hi) - n * k.ln2Lo;
   const V r2 = r * r;
-  const V er = r + (r2 * V(0.5) + r2 * r * poly(r, kExpm1));
-  const V scale = exp2Int(k);
-  const V e = scale * er + (scale - V(1.0));
-  return (e / (e + V(2.0))) ^ signBit(x);
+  const V er = r + (r2 * k.half + r2 * r * poly(r, k.c));
+  const V scale = exp2Int(n);
+  const V e = scale * er + (scale - k.one);
+  return (e / (e + k.two)) ^ signBit(x);
+}
+
+template <class V>
+inline V tanh(V x) {
+  return tanh(x, TanhConstants<V>());
 }
 
 }  // namespace

@@ -93,10 +93,11 @@ void VeziVaze::setSampleRate(float rate) {
 template <typename Sample>
 void VeziVaze::processBlock(Sample** inputs, Sample** outputs, VstInt32 sampleFrames, bool bypassed) {
   if (sampleFrames <= 0 || !inputs || !outputs || !inputs[0] || !outputs[0]) return;
+  const SecondPins pins = secondPinsForBlock(stereoIn, stereoOut);  // one host query at most
   Sample* inL = inputs[0];
-  Sample* inR = (isInputConnected(1) && stereoIn && inputs[1]) ? inputs[1] : inputs[0];
+  Sample* inR = (pins.input && stereoIn && inputs[1]) ? inputs[1] : inputs[0];
   Sample* outL = outputs[0];
-  Sample* outR = (isOutputConnected(1) && stereoOut && outputs[1]) ? outputs[1] : outputs[0];
+  Sample* outR = (pins.output && stereoOut && outputs[1]) ? outputs[1] : outputs[0];
   if (bypassed)
     engine.processBypassed(inL, inR, outL, outR, sampleFrames);
   else

@@ -185,6 +185,19 @@ void AudioEffectX::resume() {
   // MIDI would be requested here for a synth or an effect that receives MIDI events.
   static char receive[] = "receiveVstMidiEvent";
   if (isSynth() || canDo(receive) == 1) callHost(audioMasterWantMidi, 0, 1);
+  input1Connected.store(isInputConnected(1), std::memory_order_relaxed);
+  output1Connected.store(isOutputConnected(1), std::memory_order_relaxed);
+  askOutputNext.store(false, std::memory_order_relaxed);
+}
+
+AudioEffectX::SecondPins AudioEffectX::secondPinsForBlock(bool wantInput, bool wantOutput) {
+  const bool turnOfOutput = askOutputNext.load(std::memory_order_relaxed);
+  if (wantInput && wantOutput) askOutputNext.store(!turnOfOutput, std::memory_order_relaxed);
+  if (wantInput && !(wantOutput && turnOfOutput))
+    input1Connected.store(isInputConnected(1), std::memory_order_relaxed);
+  else if (wantOutput)
+    output1Connected.store(isOutputConnected(1), std::memory_order_relaxed);
+  return {input1Connected.load(std::memory_order_relaxed), output1Connected.load(std::memory_order_relaxed)};
 }
 
 bool AudioEffectX::updateDisplay() { return callHost(audioMasterUpdateDisplay) != 0; }

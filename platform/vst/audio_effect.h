@@ -3,6 +3,8 @@
 // VST 2.x calls (identity strings, capabilities, pins, speaker arrangements).
 #pragma once
 
+#include <atomic>
+
 #include "platform/vst/aeffect.h"
 
 class AEffEditor;
@@ -129,4 +131,18 @@ class AudioEffectX : public AudioEffect {
   // Asks the host to make the editor's window width x height pixels
   // (audioMasterSizeWindow); true when the host did. GUI thread.
   virtual bool sizeWindow(VstInt32 width, VstInt32 height);
+
+  // Whether input pin 1 and output pin 1 are connected, for a process callback.
+  // resume asks the host about both; a process call asks about one at most - only
+  // the pins it wants, and when it wants both, the input on one call and the
+  // output on the next - and keeps the other answer from before.
+  struct SecondPins {
+    bool input, output;
+  };
+  SecondPins secondPinsForBlock(bool wantInput, bool wantOutput);
+
+ private:
+  std::atomic<bool> input1Connected{true};
+  std::atomic<bool> output1Connected{true};
+  std::atomic<bool> askOutputNext{false};
 };

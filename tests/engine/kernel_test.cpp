@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -348,6 +349,43 @@ TEST(Kernel, ValveLimitsLoudHalfWavesAsymmetrically) {
   EXPECT_GT(pl[0], 0.9 * 2.8 * 1.5707963 * scale);
   EXPECT_GT(nl[0], -2.8 / 0.64 * scale - 1e-12);
   EXPECT_LT(nl[0], -0.99 * 2.8 / 0.64 * scale);
+}
+
+// QUARN_KERNEL forces a path; a path the processor lacks, an unknown name or none
+// gives the fastest available one. An engine reads it when it is set up.
+void setKernelVariable(const char* value) {
+#if defined(_WIN32)
+  _putenv_s("QUARN_KERNEL", value ? value : "");
+#else
+  if (value)
+    setenv("QUARN_KERNEL", value, 1);
+  else
+    unsetenv("QUARN_KERNEL");
+#endif
+}
+
+TEST(KernelPathChoice, TheVariableForcesAnAvailablePathOnly) {
+  const qv::KernelPath best = qv::bestKernelPath();
+  const qv::KernelPath avx2 = qv::kernelPathAvailable(qv::KernelPath::Avx2) ? qv::KernelPath::Avx2 : best;
+  EXPECT_TRUE(qv::kernelPathAvailable(qv::KernelPath::Sse2));
+  const struct {
+    const char* value;
+    qv::KernelPath expected;
+  } cases[] = {
+      {"sse2", qv::KernelPath::Sse2}, {"avx2", avx2}, {nullptr, best},
+      {"", best},                     {"AVX2", best}, {"avx512", best},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value ? c.value : "(unset)");
+    EXPECT_EQ(qv::kernelPathFromName(c.value), c.expected);
+    setKernelVariable(c.value);
+    EXPECT_EQ(qv::chosenKernelPath(), c.expected);
+    CompressorEngine e;
+    EXPECT_EQ(e.getKernelPath(), c.expected);
+  }
+  setKernelVariable(nullptr);
+  EXPECT_STREQ(qv::kernelPathName(qv::KernelPath::Sse2), "sse2");
+  EXPECT_STREQ(qv::kernelPathName(qv::KernelPath::Avx2), "avx2");
 }
 
 }  // namespace

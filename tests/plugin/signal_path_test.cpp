@@ -2,6 +2,7 @@
 // AEffect record, channel configurations, sample rates and parameter changes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -181,6 +182,75 @@ TEST(SignalPath, UnconnectedSecondPinsFoldToChannelZero) {
   fx.record()->processReplacing(fx.record(), ins, outs, 1024);
   for (float x : outR) ASSERT_EQ(x, 7.0f);
   EXPECT_NEAR(outL[1000], 0.1f, 0.05f) << "computed from input 0, not input 1";
+}
+
+// The host is asked about pin 1 once per process call at most; a configuration
+// in which neither second pin matters asks nothing while processing.
+struct PinQueryCase {
+  const char* name;
+  int inputs, outputs;  // the speaker arrangement given; 0: none (stereo)
+  bool asksWhileProcessing;
+};
+
+const PinQueryCase kPinQueryCases[] = {
+    {"NoArrangement", 0, 0, true},
+    {"StereoInStereoOut", 2, 2, true},
+    {"MonoInStereoOut", 1, 2, true},
+    {"MonoInMonoOut", 1, 1, false},
+};
+
+TEST(SignalPath, AtMostOnePinQueryPerProcessCall) {
+  for (const PinQueryCase& c : kPinQueryCases) {
+    SCOPED_TRACE(c.name);
+    Instance fx;
+    if (c.inputs > 0) {
+      VstSpeakerArrangement in{}, out{};
+      in.numChannels = c.inputs;
+      out.numChannels = c.outputs;
+      ASSERT_EQ(fx.host.dispatch(effSetSpeakerArrangement, 0, reinterpret_cast<VstIntPtr>(&in), &out), 1);
+    }
+    fx.resume();
+    const int atStart = fx.host.pinQueries.load();
+    std::vector<float> fl(64, 0.25f), fr(64, -0.25f);
+    std::vector<double> dl(64, 0.25), dr(64, -0.25);
+    for (int call = 0; call < 12; ++call) {
+      const int before = fx.host.pinQueries.load();
+      if (call % 2 == 0) {
+        float* io[2] = {fl.data(), fr.data()};
+        fx.record()->processReplacing(fx.record(), io, io, 64);
+      } else {
+        double* io[2] = {dl.data(), dr.data()};
+        fx.record()->processDoubleReplacing(fx.record(), io, io, 64);
+      }
+      EXPECT_LE(fx.host.pinQueries.load() - before, 1) << "call " << call;
+    }
+    EXPECT_EQ(fx.host.pinQueries.load() > atStart, c.asksWhileProcessing);
+  }
+}
+
+// A pin the host disconnects while the effect runs is followed within two calls.
+TEST(SignalPath, APinDisconnectedWhileRunningIsFollowedWithinTwoCalls) {
+  Instance fx;
+  fx.set(0, 0.5f);
+  fx.resume();
+  std::vector<float> inL(256, 0.1f), inR(256, 0.9f), outL(256), outR(256);
+  float* ins[2] = {inL.data(), inR.data()};
+  float* outs[2] = {outL.data(), outR.data()};
+  auto call = [&] { fx.record()->processReplacing(fx.record(), ins, outs, 256); };
+  call();
+  call();
+  EXPECT_GT(outR[255] - outL[255], 0.2f) << "right from input 1 while it is connected";
+
+  fx.host.inputPin1Connected = false;
+  call();
+  call();
+  EXPECT_NEAR(outR[255], outL[255], 1e-4f) << "right from input 0 once input 1 is gone";
+
+  fx.host.outputPin1Connected = false;
+  call();
+  std::fill(outR.begin(), outR.end(), 7.0f);
+  call();
+  for (float x : outR) ASSERT_EQ(x, 7.0f) << "output 1 untouched once it is gone";
 }
 
 TEST(SignalPath, SampleRateTakesEffectAtTheNextResume) {

@@ -112,8 +112,9 @@ std::vector<HostMessage> TestHost::messagesWith(VstInt32 opcode) const {
 }
 
 VstIntPtr TestHost::onHostCall(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr value, void*, float opt) {
-  // Pin queries arrive once per block from the audio path; they are answered, not recorded.
+  // Pin queries come from resume and the audio path; they are answered and counted, not recorded.
   if (opcode == audioMasterPinConnected) {
+    pinQueries.fetch_add(1, std::memory_order_relaxed);
     if (value == 0 && onBlockStart) onBlockStart();
     const bool connected = (index != 1) || (value == 0 ? inputPin1Connected : outputPin1Connected);
     return connected ? 0 : 1;

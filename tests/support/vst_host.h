@@ -3,6 +3,7 @@
 // message the effect sends back through the host callback.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -55,9 +56,12 @@ class TestHost {
   bool inputPin1Connected = true;
   bool outputPin1Connected = true;
 
-  // Called on the audio thread when the effect asks about input pin 1, which it does
-  // at the start of every block.
+  // Called when the effect asks about input pin 1: at resume, and at the start of
+  // the first block after it and of every other block from there (a stereo effect
+  // asks about one pin per block, the input and the output pin in turn).
   std::function<void()> onBlockStart;
+  // How often the effect asked audioMasterPinConnected, about any pin.
+  std::atomic<int> pinQueries{0};
 
   std::vector<HostMessage> messages;
   std::vector<HostMessage> messagesWith(VstInt32 opcode) const;

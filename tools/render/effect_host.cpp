@@ -164,6 +164,11 @@ double EffectHost::meterGain() const {
   return e ? e->getMeterGain() : 1.0;
 }
 
+const char* EffectHost::kernelPath() const {
+  const VeziVaze* e = object();
+  return e ? qv::kernelPathName(e->getEngine().getKernelPath()) : "none";
+}
+
 VstIntPtr EffectHost::dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) const {
   return effect ? effect->dispatcher(effect, opcode, index, value, ptr, opt) : 0;
 }

@@ -60,6 +60,8 @@ class EffectHost {
   // The needle meter's gain (1.0 = no reduction). Not part of the host interface:
   // read from the effect object behind the record, as the editor reads it.
   double meterGain() const;
+  // The compressor kernel's vector path in use, "sse2" or "avx2" (QUARN_KERNEL forces one).
+  const char* kernelPath() const;
 
   // Opens the effect's editor (effEditOpen; this program links the window-less
   // back end), lets it draw once (effEditIdle), writes the panel to a PNG and

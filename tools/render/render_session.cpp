@@ -307,6 +307,7 @@ int printInfo(std::ostream& out, std::ostream& err) {
   out << "processing      " << ((e->flags & effFlagsCanReplacing) ? "32-bit" : "")
       << ((e->flags & effFlagsCanDoubleReplacing) ? " and 64-bit" : "") << " replacing"
       << ((e->flags & effFlagsHasEditor) ? ", has an editor" : ", no editor in this build") << "\n";
+  out << "kernel path     " << host.kernelPath() << "\n";
   std::string cando;
   for (const char* what : {"1in1out", "1in2out", "2in2out", "offline", "plugAsChannelInsert", "mixDryWet"}) {
     char buffer[64];

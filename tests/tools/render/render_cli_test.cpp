@@ -8,6 +8,7 @@
 #include <cmath>
 #include <regex>
 
+#include "engine/kernel.h"
 #include "tests/tools/render/render_fixture.h"
 
 namespace {
@@ -293,6 +294,28 @@ TEST(RendererListings, PresetsAndIdentityAsTheHostSeesThem) {
                            "unique ID       QVMR", "version 1120", "category 4", "parameters      12",
                            "\"Compression\"  5.00", "release         " QV_PROJECT_VERSION "\n"})
     EXPECT_NE(info.out.find(line), std::string::npos) << line << "\n" << info.out;
+}
+
+// The kernel path in use, as QUARN_KERNEL forces it; a path the processor lacks,
+// or an unknown name, gives the fastest available one.
+TEST(RendererListings, InfoNamesTheKernelPathInUse) {
+  const std::string best = std::string("kernel path     ") + qv::kernelPathName(qv::bestKernelPath()) + "\n";
+  const std::string avx2 =
+      qv::kernelPathAvailable(qv::KernelPath::Avx2) ? "kernel path     avx2\n" : best;
+  const struct {
+    const char* environment;
+    std::string expected;
+  } cases[] = {
+      {"QUARN_KERNEL=sse2", "kernel path     sse2\n"},
+      {"QUARN_KERNEL=avx2", avx2},
+      {"QUARN_KERNEL=avx512", best},
+      {"QUARN_KERNEL=", best},
+  };
+  for (const auto& c : cases) {
+    const qvtest::RunResult info = runRenderer({"--info"}, {c.environment});
+    ASSERT_EQ(info.exitCode, 0) << c.environment;
+    EXPECT_NE(info.out.find(c.expected), std::string::npos) << c.environment << "\n" << info.out;
+  }
 }
 
 }  // namespace
