@@ -6,6 +6,9 @@
 // with the module's artwork) are checked.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <X11/Xlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <lv2/instance-access/instance-access.h>
 #include <lv2/ui/ui.h>
 
@@ -482,6 +485,77 @@ TEST_F(Lv2Ui, WithoutWhatItNeedsNoUiIsMade) {
   EXPECT_EQ(instantiate(), nullptr);
   idleFor(2);
   EXPECT_EQ(window->childCount(), 1);
+}
+
+// A host that hands the UI a parent id that is no window (never was one, or one it
+// has destroyed): the UI must refuse it (no UI, nothing in any window) and the host
+// go on, in a process with Xlib's default error handler, which ends the process on
+// any X error no handler of ours catches. A real parent then still gets the panel.
+TEST(Lv2UiParent, ABogusParentIsRefusedAndTheHostGoesOn) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) _exit(2);
+    const Window good = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, kPanelWidth, kPanelHeight, 0, 0, 0);
+    const Window destroyed = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 50, 50, 0, 0, 0);
+    XMapWindow(display, good);
+    XDestroyWindow(display, destroyed);
+    XSync(display, False);
+
+    Lv2Instance plugin(qv::lv2::kStereoUri, 44100.0);
+    if (!plugin.valid()) _exit(2);
+    plugin.activate();
+    LilvUIs* uis = lilv_plugin_get_uis(plugin.plugin());
+    const LilvUI* ui = lilv_uis_get(uis, lilv_uis_begin(uis));
+    char* path = ui ? lilv_file_uri_parse(lilv_node_as_uri(lilv_ui_get_binary_uri(ui)), nullptr) : nullptr;
+    lilv_uis_free(uis);
+    void* module = path ? dlopen(path, RTLD_NOW | RTLD_LOCAL) : nullptr;
+    lilv_free(path);
+    auto entry = module ? reinterpret_cast<const LV2UI_Descriptor* (*)(uint32_t)>(dlsym(module, "lv2ui_descriptor"))
+                        : nullptr;
+    const LV2UI_Descriptor* descriptor = entry ? entry(0) : nullptr;
+    if (!descriptor) _exit(2);
+
+    auto instantiate = [&](Window parentWindow) {
+      LV2_Feature access{LV2_INSTANCE_ACCESS_URI, lilv_instance_get_handle(plugin.instance())};
+      LV2_Feature parent{LV2_UI__parent, reinterpret_cast<void*>(uintptr_t(parentWindow))};
+      std::vector<const LV2_Feature*> features = {&access, &parent};
+      for (const LV2_Feature* const* f = Lv2World::shared().features(); *f; ++f) features.push_back(*f);
+      features.push_back(nullptr);
+      LV2UI_Widget widget = nullptr;
+      auto write = [](LV2UI_Controller, uint32_t, uint32_t, uint32_t, const void*) {};
+      return descriptor->instantiate(descriptor, qv::lv2::kStereoUri, QV_LV2_DIR "/QuarnVelmoor.lv2/", write, nullptr,
+                                     &widget, features.data());
+    };
+    auto children = [&](Window w) {
+      Window root = 0, parent = 0, *list = nullptr;
+      unsigned int count = 0;
+      if (!XQueryTree(display, w, &root, &parent, &list, &count)) return -1;
+      if (list) XFree(list);
+      return int(count);
+    };
+    for (Window bogus : {Window(0x7fffffff), destroyed}) {
+      if (LV2UI_Handle refused = instantiate(bogus)) {
+        descriptor->cleanup(refused);
+        _exit(3);
+      }
+    }
+    XSync(display, False);
+    if (children(good) != 0) _exit(4);
+    LV2UI_Handle shown = instantiate(good);
+    if (!shown) _exit(5);
+    XSync(display, False);
+    const int panels = children(good);
+    descriptor->cleanup(shown);
+    _exit(panels == 1 ? 0 : 6);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "the host died of signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: Xlib's default handler ended the host, 2: no display or UI module, "
+                                       "3: a UI on a bogus parent, 4: something left in a window, "
+                                       "5: no UI on a real parent, 6: not one panel in it";
 }
 
 }  // namespace
