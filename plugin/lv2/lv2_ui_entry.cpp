@@ -151,6 +151,23 @@ bool childrenOf(Display* display, Window window, std::vector<Window>& result) {
   return answered && trap.count() == 0;
 }
 
+// A host may make the panel's window larger than the panel (its own controls are
+// wider): the server fills what lies beyond the panel with the window's
+// background, which is made the plate's colour instead of black.
+void setPlateBackground(Display* display, Window panel, const uint8_t* rgb, int width, int height) {
+  OwnConnectionErrors trap(display);
+  XColor colour{};
+  colour.red = static_cast<unsigned short>(rgb[0] * 257);
+  colour.green = static_cast<unsigned short>(rgb[1] * 257);
+  colour.blue = static_cast<unsigned short>(rgb[2] * 257);
+  colour.flags = DoRed | DoGreen | DoBlue;
+  if (!XAllocColor(display, DefaultColormap(display, DefaultScreen(display)), &colour)) return;
+  XSetWindowBackground(display, panel, colour.pixel);
+  // Anything beyond the panel shown already takes it now (width and height 0: to the window's edge).
+  XClearArea(display, panel, width, 0, 0, 0, False);
+  XClearArea(display, panel, 0, height, 0, 0, False);
+}
+
 // The window the panel made in parent: the child that was not there before.
 Window newChild(const std::vector<Window>& before, const std::vector<Window>& after) {
   for (auto it = after.rbegin(); it != after.rend(); ++it) {
@@ -223,6 +240,11 @@ LV2UI_Handle instantiate(const LV2UI_Descriptor* /*descriptor*/, const char* plu
   ui->opening = true;
   ui->open = ui->effect().openPanel(ui->effect().context, parent);
   const Window panel = ui->open && childrenOf(display, parentWindow, after) ? newChild(before, after) : 0;
+  int width = 0, height = 0;
+  const bool sized = panel && ui->effect().panelSize(ui->effect().context, &width, &height);
+  uint8_t plate[3] = {};
+  if (sized && ui->effect().plateColour(ui->effect().context, plate))
+    setPlateBackground(display, panel, plate, width, height);
   XCloseDisplay(display);
   if (!ui->open || !panel) {
     hold.unlock();
@@ -230,8 +252,7 @@ LV2UI_Handle instantiate(const LV2UI_Descriptor* /*descriptor*/, const char* plu
     return nullptr;
   }
 
-  int width = 0, height = 0;
-  if (ui->effect().panelSize(ui->effect().context, &width, &height)) sizeWindow(ui, width, height);
+  if (sized) sizeWindow(ui, width, height);
   ui->opening = false;
   *widget = reinterpret_cast<LV2UI_Widget>(static_cast<uintptr_t>(panel));
   return ui;
