@@ -544,7 +544,8 @@ TEST(Lv2UiParent, ABogusParentIsRefusedAndTheHostGoesOn) {
   if (child == 0) {
     Display* display = XOpenDisplay(nullptr);
     if (!display) _exit(2);
-    const Window good = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, kPanelWidth, kPanelHeight, 0, 0, 0);
+    const Window good =
+        XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, kPanelWidth, kPanelHeight, 0, 0, 0);
     const Window destroyed = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 50, 50, 0, 0, 0);
     XMapWindow(display, good);
     XDestroyWindow(display, destroyed);
@@ -586,7 +587,8 @@ TEST(Lv2UiParent, AWindowLargerThanThePanelShowsThePlateBeyondIt) {
   ASSERT_TRUE(qv::resources::loadBitmapResource(qv::resources::kPanelBackground, plate));
   ASSERT_EQ(plate.width, kPanelWidth);
   const uint8_t* edge = &plate.rgb[size_t((plate.height / 2) * plate.width + plate.width - 1) * 3];
-  const unsigned long want = (static_cast<unsigned long>(edge[0]) << 16) | (static_cast<unsigned long>(edge[1]) << 8) | edge[2];
+  const unsigned long want =
+      (static_cast<unsigned long>(edge[0]) << 16) | (static_cast<unsigned long>(edge[1]) << 8) | edge[2];
   constexpr int kWide = kPanelWidth + 35, kTall = kPanelHeight + 20;
 
   const pid_t child = fork();

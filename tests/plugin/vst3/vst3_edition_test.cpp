@@ -228,7 +228,10 @@ TEST_P(Vst3NullChannels, EveryChannelGivenIsWritten) {
     const std::vector<T>& srcR = c.inRight ? inR : inL;
     std::vector<T> wantL = srcL, wantR = srcR;
     renderVst3(wantL, wantR, false, kValveHeavy, c.block, {}, false);
-    if (!c.inLeft && !c.inRight) std::fill(wantL.begin(), wantL.end(), T(0)), std::fill(wantR.begin(), wantR.end(), T(0));
+    if (!c.inLeft && !c.inRight) {
+      std::fill(wantL.begin(), wantL.end(), T(0));
+      std::fill(wantR.begin(), wantR.end(), T(0));
+    }
 
     Instance fx(module(), kRate, c.block, sizeof(T) == sizeof(double));
     ASSERT_TRUE(fx.ok());
