@@ -22,6 +22,7 @@
 #include "plugin/lv2/lv2_link.h"
 #include "plugin/lv2/lv2_ports.h"
 #include "plugin/lv2/lv2_uris.h"
+#include "resources/bitmap_resources.h"
 
 namespace {
 
@@ -96,6 +97,27 @@ bool accessPanelSize(void* context, int* width, int* height) {
 }
 float accessGetParameter(void* context, int parameter) { return coreOf(context).getParameter(parameter); }
 void accessSetParameter(void* context, int parameter, float value) { coreOf(context).setParameter(parameter, value); }
+// Read once from the panel's background, half-way down its right edge.
+bool accessPlateColour(void* context, uint8_t* rgb) {
+  if (!rgb || !coreOf(context).panel().available()) return false;
+  struct Colour {
+    bool found = false;
+    uint8_t rgb[3] = {};
+  };
+  static const Colour plate = [] {
+    Colour c;
+    qv::resources::Pixels background;
+    if (qv::resources::loadBitmapResource(qv::resources::kPanelBackground, background) && background.width > 0 &&
+        background.height > 0) {
+      const size_t at = (size_t(background.height / 2) * size_t(background.width) + size_t(background.width - 1)) * 3;
+      std::memcpy(c.rgb, &background.rgb[at], 3);
+      c.found = true;
+    }
+    return c;
+  }();
+  if (plate.found) std::memcpy(rgb, plate.rgb, 3);
+  return plate.found;
+}
 
 void destroy(Instance* instance) {
   delete instance->effect;
@@ -128,8 +150,8 @@ LV2_Handle instantiate(const LV2_Descriptor* descriptor, double rate, const char
     return nullptr;
   }
   instance->effect->setNotifications(instance->notifications);
-  instance->access = {instance->effect,   accessOpenPanel,    accessIdlePanel,   accessClosePanel,
-                      accessPanelSize,    accessGetParameter, accessSetParameter};
+  instance->access = {instance->effect,   accessOpenPanel,    accessIdlePanel,    accessClosePanel,
+                      accessPanelSize,    accessGetParameter, accessSetParameter, accessPlateColour};
   instance->link.effect = &instance->access;
 
   instance->effect->setChannels(instance->layout.channels);

@@ -13,7 +13,7 @@
 namespace qv::lv2 {
 
 constexpr uint32_t kLinkMagic = 0x51564c32;  // "QVL2"
-constexpr uint32_t kLinkVersion = 3;
+constexpr uint32_t kLinkVersion = 4;
 
 // Receives what the panel tells the host: a parameter's new value (normalised),
 // a gesture's begin and end, a new panel size (true when the host made the room).
@@ -37,6 +37,9 @@ struct EffectAccess {
   bool (*panelSize)(void* context, int* width, int* height);
   float (*getParameter)(void* context, int parameter);
   void (*setParameter)(void* context, int parameter, float value);
+  // The plate's colour at the panel's right edge (R, G, B), what a window larger
+  // than the panel shows beyond it; false without a panel.
+  bool (*plateColour)(void* context, uint8_t* rgb);
 };
 
 // Whether the instance still lives, shared by the instance and its UI and freed by

@@ -6,9 +6,11 @@
 // and the UI, which holds the instance's life record, then does nothing. Every
 // function here runs on the host's GUI thread.
 #include <X11/Xlib.h>
+#include <dlfcn.h>
 #include <lv2/instance-access/instance-access.h>
 #include <lv2/ui/ui.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -78,16 +80,92 @@ bool sizeWindow(void* context, int width, int height) {
   return ui->resize && ui->resize->ui_resize && ui->resize->ui_resize(ui->resize->handle, width, height) == 0;
 }
 
-// The X11 children of window, in stacking order.
-std::vector<Window> childrenOf(Display* display, Window window) {
-  std::vector<Window> result;
+// X errors are reported to the process's one error handler, whose default ends
+// the host. The requests the UI makes on its own connection (about a parent the
+// host gave, which may be no window or one destroyed already) run under this
+// trap: its handler keeps that connection's errors and hands every other one to
+// the handler it replaced, which it puts back when done (unless another was
+// installed over it meanwhile, which then stays). Only the GUI thread sets one up.
+// A library that saved the handler meanwhile may call it after the host has
+// unloaded this module: the first trap keeps the module loaded.
+class OwnConnectionErrors {
+ public:
+  explicit OwnConnectionErrors(Display* display) : display(display) {
+    keepModuleLoaded();
+    XSync(display, False);
+    trapped.store(display, std::memory_order_relaxed);
+    errors.store(0, std::memory_order_relaxed);
+    const XErrorHandler replaced = XSetErrorHandler(&OwnConnectionErrors::onError);
+    if (replaced != &OwnConnectionErrors::onError) forward.store(replaced, std::memory_order_relaxed);
+  }
+  ~OwnConnectionErrors() {
+    XSync(display, False);
+    const XErrorHandler current = XSetErrorHandler(forward.load(std::memory_order_relaxed));
+    if (current != &OwnConnectionErrors::onError) XSetErrorHandler(current);
+    trapped.store(nullptr, std::memory_order_relaxed);
+  }
+  OwnConnectionErrors(const OwnConnectionErrors&) = delete;
+  OwnConnectionErrors& operator=(const OwnConnectionErrors&) = delete;
+
+  // Errors of the connection so far (every request answered).
+  int count() {
+    XSync(display, False);
+    return errors.load(std::memory_order_relaxed);
+  }
+
+ private:
+  static int onError(Display* from, XErrorEvent* error) {
+    if (from && from == trapped.load(std::memory_order_relaxed)) {
+      errors.fetch_add(1, std::memory_order_relaxed);
+      return 0;
+    }
+    const XErrorHandler next = forward.load(std::memory_order_relaxed);
+    return next ? next(from, error) : 0;
+  }
+  // Opened once more with RTLD_NODELETE: the host's dlclose then leaves the code mapped.
+  static void keepModuleLoaded() {
+    static bool pinned = false;
+    if (pinned) return;
+    pinned = true;
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&OwnConnectionErrors::onError), &info) && info.dli_fname)
+      dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+  }
+
+  Display* display;
+  static inline std::atomic<Display*> trapped{nullptr};
+  static inline std::atomic<int> errors{0};
+  static inline std::atomic<XErrorHandler> forward{nullptr};
+};
+
+// The X11 children of window, in stacking order; false when the window cannot be
+// asked (it does not exist).
+bool childrenOf(Display* display, Window window, std::vector<Window>& result) {
+  result.clear();
+  OwnConnectionErrors trap(display);
   Window root = 0, parent = 0, *children = nullptr;
   unsigned int count = 0;
-  if (XQueryTree(display, window, &root, &parent, &children, &count)) {
-    result.assign(children, children + count);
-    if (children) XFree(children);
-  }
-  return result;
+  const bool answered = XQueryTree(display, window, &root, &parent, &children, &count) != 0;
+  if (answered && children) result.assign(children, children + count);
+  if (children) XFree(children);
+  return answered && trap.count() == 0;
+}
+
+// A host may make the panel's window larger than the panel (its own controls are
+// wider): the server fills what lies beyond the panel with the window's
+// background, which is made the plate's colour instead of black.
+void setPlateBackground(Display* display, Window panel, const uint8_t* rgb, int width, int height) {
+  OwnConnectionErrors trap(display);
+  XColor colour{};
+  colour.red = static_cast<unsigned short>(rgb[0] * 257);
+  colour.green = static_cast<unsigned short>(rgb[1] * 257);
+  colour.blue = static_cast<unsigned short>(rgb[2] * 257);
+  colour.flags = DoRed | DoGreen | DoBlue;
+  if (!XAllocColor(display, DefaultColormap(display, DefaultScreen(display)), &colour)) return;
+  XSetWindowBackground(display, panel, colour.pixel);
+  // Anything beyond the panel shown already takes it now (width and height 0: to the window's edge).
+  XClearArea(display, panel, width, 0, 0, 0, False);
+  XClearArea(display, panel, 0, height, 0, 0, False);
 }
 
 // The window the panel made in parent: the child that was not there before.
@@ -149,11 +227,24 @@ LV2UI_Handle instantiate(const LV2UI_Descriptor* /*descriptor*/, const char* plu
     cleanup(ui);
     return nullptr;
   }
-  const std::vector<Window> before = childrenOf(display, parentWindow);
+  // A parent that is no window (a stale or bogus id) is refused before the panel
+  // is made; one the host destroys while the panel opens, after.
+  std::vector<Window> before, after;
+  if (!childrenOf(display, parentWindow, before)) {
+    XCloseDisplay(display);
+    hold.unlock();
+    cleanup(ui);
+    return nullptr;
+  }
   link->sink.store(&ui->sink, std::memory_order_release);
   ui->opening = true;
   ui->open = ui->effect().openPanel(ui->effect().context, parent);
-  const Window panel = ui->open ? newChild(before, childrenOf(display, parentWindow)) : 0;
+  const Window panel = ui->open && childrenOf(display, parentWindow, after) ? newChild(before, after) : 0;
+  int width = 0, height = 0;
+  const bool sized = panel && ui->effect().panelSize(ui->effect().context, &width, &height);
+  uint8_t plate[3] = {};
+  if (sized && ui->effect().plateColour(ui->effect().context, plate))
+    setPlateBackground(display, panel, plate, width, height);
   XCloseDisplay(display);
   if (!ui->open || !panel) {
     hold.unlock();
@@ -161,8 +252,7 @@ LV2UI_Handle instantiate(const LV2UI_Descriptor* /*descriptor*/, const char* plu
     return nullptr;
   }
 
-  int width = 0, height = 0;
-  if (ui->effect().panelSize(ui->effect().context, &width, &height)) sizeWindow(ui, width, height);
+  if (sized) sizeWindow(ui, width, height);
   ui->opening = false;
   *widget = reinterpret_cast<LV2UI_Widget>(static_cast<uintptr_t>(panel));
   return ui;

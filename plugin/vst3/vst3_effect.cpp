@@ -165,6 +165,14 @@ tresult QV3_CALL Vst3Effect::setState(IBStream* stream) {
 
 tresult QV3_CALL Vst3Effect::getState(IBStream* stream) {
   if (!stream) return kInvalidArgument;
+  // The edition is one object: a value set through the controller that the host
+  // has not yet brought to the processor is the latest, and the state carries it.
+  controller.takeUnsentValues([this](const PublishedParameter& p, double v) {
+    if (p.role == Role::Bypass)
+      bypass.store(v >= 0.5, std::memory_order_relaxed);
+    else if (p.role == Role::Panel)
+      effect.setParameter(static_cast<int>(p.id), static_cast<float>(v));
+  });
   return writeAll(stream, encodeState(effect, isBypassed())) ? kResultOk : kResultFalse;
 }
 
@@ -205,6 +213,7 @@ tresult QV3_CALL Vst3Effect::setProcessing(TBool) { return kResultOk; }
 
 void Vst3Effect::applyPoint(ParamID id, ParamValue value) {
   const double v = clamp01(value);
+  controller.processorTook(id);
   if (id == kBypassId) {
     bypass.store(v >= 0.5, std::memory_order_relaxed);
     return;
@@ -214,25 +223,50 @@ void Vst3Effect::applyPoint(ParamID id, ParamValue value) {
 }
 
 template <typename Sample>
-void Vst3Effect::render(ProcessData& data, int32 offset, int32 frames) {
-  if (frames <= 0 || data.numOutputs < 1 || !data.outputs || data.outputs[0].numChannels < 1) return;
-  AudioBusBuffers& outBus = data.outputs[0];
-  Sample** outChannels = reinterpret_cast<Sample**>(outBus.channelBuffers32);
-  if (!outChannels || !outChannels[0]) return;
-  Sample* out[2] = {outChannels[0] + offset, (outBus.numChannels > 1 && outChannels[1] ? outChannels[1] : outChannels[0]) + offset};
+Sample* Vst3Effect::scratchFor(int channel) {
+  if constexpr (sizeof(Sample) == sizeof(float))
+    return scratch.f[channel];
+  else
+    return scratch.d[channel];
+}
 
-  const bool haveInput = data.numInputs >= 1 && data.inputs && data.inputs[0].numChannels >= 1 &&
-                         data.inputs[0].channelBuffers32 && data.inputs[0].channelBuffers32[0];
-  if (!haveInput) {
-    // No input: the output is silence.
-    for (int32 c = 0; c < outBus.numChannels && c < 2; ++c)
-      if (outChannels[c]) std::memset(outChannels[c] + offset, 0, sizeof(Sample) * size_t(frames));
+// Every output channel the host gave is written. A channel pointer it left out
+// (null) is processed into the scratch buffers, in pieces of their size; a missing
+// input channel reads as the other one, and with no input the outputs are silent.
+template <typename Sample>
+void Vst3Effect::render(ProcessData& data, int32 offset, int32 frames) {
+  if (frames <= 0 || data.numOutputs < 1 || !data.outputs) return;
+  const AudioBusBuffers& outBus = data.outputs[0];
+  Sample** outChannels = reinterpret_cast<Sample**>(outBus.channelBuffers32);
+  if (!outChannels || outBus.numChannels < 1) return;
+  const int outCount = outBus.numChannels > 1 ? 2 : 1;
+  Sample* given[2] = {outChannels[0], outCount > 1 ? outChannels[1] : nullptr};
+
+  Sample* inGiven[2] = {nullptr, nullptr};
+  if (data.numInputs >= 1 && data.inputs && data.inputs[0].numChannels >= 1 && data.inputs[0].channelBuffers32) {
+    Sample** inChannels = reinterpret_cast<Sample**>(data.inputs[0].channelBuffers32);
+    inGiven[0] = inChannels[0];
+    inGiven[1] = data.inputs[0].numChannels > 1 ? inChannels[1] : nullptr;
+  }
+  if (!inGiven[0] && !inGiven[1]) {
+    for (int c = 0; c < outCount; ++c)
+      if (given[c]) std::memset(given[c] + offset, 0, sizeof(Sample) * size_t(frames));
     return;
   }
-  AudioBusBuffers& inBus = data.inputs[0];
-  Sample** inChannels = reinterpret_cast<Sample**>(inBus.channelBuffers32);
-  Sample* in[2] = {inChannels[0] + offset, (inBus.numChannels > 1 && inChannels[1] ? inChannels[1] : inChannels[0]) + offset};
-  effect.process(in, out, frames, bypass.load(std::memory_order_relaxed));
+  Sample* in0 = inGiven[0] ? inGiven[0] : inGiven[1];
+  Sample* in1 = inGiven[1] ? inGiven[1] : in0;
+
+  const bool bypassed = bypass.load(std::memory_order_relaxed);
+  const bool scratchNeeded = !given[0] || (outCount > 1 && !given[1]);
+  const int32 step = scratchNeeded ? kScratchFrames : frames;
+  for (int32 done = 0; done < frames; done += step) {
+    const int32 n = frames - done < step ? frames - done : step;
+    const int32 at = offset + done;
+    Sample* in[2] = {in0 + at, in1 + at};
+    Sample* out[2] = {given[0] ? given[0] + at : scratchFor<Sample>(0), nullptr};
+    out[1] = outCount < 2 ? out[0] : given[1] ? given[1] + at : scratchFor<Sample>(1);
+    effect.process(in, out, n, bypassed);
+  }
 }
 
 tresult QV3_CALL Vst3Effect::process(ProcessData& data) {
@@ -371,7 +405,14 @@ tresult QV3_CALL Vst3Controller::terminate() { return owner.terminate(); }
 
 void Vst3Controller::setValue(ParamID id, double value) {
   const int i = publishedIndexOf(id);
-  if (i >= 0) values[i].store(clamp01(value), std::memory_order_relaxed);
+  if (i < 0) return;
+  values[i].store(clamp01(value), std::memory_order_relaxed);
+  unsent[i].store(false, std::memory_order_relaxed);
+}
+
+void Vst3Controller::processorTook(ParamID id) {
+  const int i = publishedIndexOf(id);
+  if (i >= 0) unsent[i].store(false, std::memory_order_relaxed);
 }
 
 void Vst3Controller::setGestureOpen(ParamID id, bool open) {
@@ -395,6 +436,7 @@ void Vst3Controller::resetValuesFrom(EffectCore& effect, bool bypass) {
     else
       v = effect.getParameter(static_cast<int>(p.id));
     values[i].store(v, std::memory_order_relaxed);
+    unsent[i].store(false, std::memory_order_relaxed);
   }
 }
 
@@ -422,6 +464,7 @@ tresult QV3_CALL Vst3Controller::setComponentState(IBStream* stream) {
       values[i].store(restoredBypass ? 1.0 : 0.0, std::memory_order_relaxed);
     else if (p.role == Role::Panel && p.id < static_cast<ParamID>(kNumParameters))
       values[i].store(stored[p.id], std::memory_order_relaxed);
+    unsent[i].store(false, std::memory_order_relaxed);
   }
   return ok ? kResultOk : kResultFalse;
 }
@@ -482,7 +525,17 @@ ParamValue QV3_CALL Vst3Controller::getParamNormalized(ParamID id) {
 tresult QV3_CALL Vst3Controller::setParamNormalized(ParamID id, ParamValue value) {
   const int i = publishedIndexOf(id);
   if (i < 0) return kInvalidArgument;
-  values[i].store(clamp01(value), std::memory_order_relaxed);
+  const double v = clamp01(value);
+  values[i].store(v, std::memory_order_relaxed);
+  // Whether the processor has this value already (the host echoing what the panel
+  // or a process call set); if not, the next saved state takes it from here.
+  const PublishedParameter& p = kPublished[i];
+  bool differs = false;
+  if (p.role == Role::Bypass)
+    differs = (v >= 0.5) != owner.isBypassed();
+  else if (p.role == Role::Panel)
+    differs = static_cast<float>(v) != owner.getEffect().getParameter(static_cast<int>(id));
+  unsent[i].store(differs, std::memory_order_relaxed);
   return kResultOk;
 }
 

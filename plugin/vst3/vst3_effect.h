@@ -57,6 +57,17 @@ class Vst3Controller final : public vst3::IEditController {
   // The value the panel sent or a restore set.
   void setValue(vst3::ParamID id, double value);
   void resetValuesFrom(EffectCore& effect, bool bypass);
+  // A process call brought a value for the parameter (audio thread): from here on
+  // the processor's value is the later one.
+  void processorTook(vst3::ParamID id);
+  // Hands over every value the host set here that no process call has brought
+  // since, to be saved with the state (UI thread).
+  template <typename Apply>
+  void takeUnsentValues(Apply&& apply) {
+    for (int i = 0; i < kNumPublished; ++i)
+      if (unsent[i].exchange(false, std::memory_order_relaxed))
+        apply(kPublished[i], values[i].load(std::memory_order_relaxed));
+  }
   vst3::IComponentHandler* getHandler() const { return handler; }
   // A gesture of the panel's on the parameter is running (between its begin and end edit).
   void setGestureOpen(vst3::ParamID id, bool open);
@@ -69,6 +80,10 @@ class Vst3Controller final : public vst3::IEditController {
   // What the host last set or the panel last sent, per published parameter (UI
   // thread; relaxed atomics as a host may read from another thread).
   std::atomic<double> values[kNumPublished] = {};
+  // Set through setParamNormalized to a value the processor does not have, and not
+  // brought by a process call since (hosts that hand changes to the processor only
+  // while it processes).
+  std::atomic<bool> unsent[kNumPublished] = {};
   bool gestures[kNumPublished] = {};
 };
 
@@ -138,6 +153,8 @@ class Vst3Effect final : public vst3::IComponent,
 
   template <typename Sample>
   void render(vst3::ProcessData& data, vst3::int32 offset, vst3::int32 frames);
+  template <typename Sample>
+  Sample* scratchFor(int channel);
   void applyPoint(vst3::ParamID id, vst3::ParamValue value);
 
   std::atomic<vst3::uint32> references{1};
@@ -146,6 +163,13 @@ class Vst3Effect final : public vst3::IComponent,
   int initializeCount = 0;
   vst3::FUnknown* hostContext = nullptr;
   Vst3View* openView = nullptr;
+
+  // Where process writes an output channel the host left out (audio thread).
+  static constexpr vst3::int32 kScratchFrames = 512;
+  union {
+    float f[2][kScratchFrames];
+    double d[2][kScratchFrames];
+  } scratch{};
 
   // Written by process (audio thread) and by setState (UI thread, a restore).
   std::atomic<bool> bypass{false};

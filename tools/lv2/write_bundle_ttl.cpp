@@ -133,7 +133,7 @@ std::string pluginDescription(const std::string& version, int minor, int micro) 
   out << uri(qv::lv2::kUiUri) << "\n"
       << "  a ui:X11UI ;\n"
       << "  lv2:requiredFeature <http://lv2plug.in/ns/ext/instance-access> , ui:idleInterface , ui:parent ;\n"
-      << "  lv2:optionalFeature ui:resize , ui:touch , ui:noUserResize ;\n"
+      << "  lv2:optionalFeature ui:resize , ui:touch , ui:noUserResize , ui:fixedSize ;\n"
       << "  lv2:extensionData ui:idleInterface";
   for (const Plugin& plugin : kPlugins)
     out << " ;\n  ui:portNotification [ ui:plugin " << uri(plugin.uri)

@@ -8,6 +8,7 @@
 #include <lv2/ui/ui.h>
 #include <lv2/units/units.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <set>
@@ -96,6 +97,23 @@ TEST_P(Lv2Plugin, DescribesItselfAsTheCompressor) {
   const LilvUI* ui = lilv_uis_get(uis, lilv_uis_begin(uis));
   EXPECT_EQ(text(lilv_ui_get_uri(ui)), "urn:quarnsound:velmoor#ui");
   EXPECT_TRUE(lilv_ui_is_a(ui, w.node(LV2_UI__X11UI)));
+  // Its size is the panel's and stays so while it is open: hosts are told not to
+  // offer a resize, and the size features are optional, so a host that knows none
+  // of them still gets the UI.
+  auto featuresOf = [&](const char* relation) {
+    std::vector<std::string> found;
+    LilvNodes* nodes = lilv_world_find_nodes(w.world(), lilv_ui_get_uri(ui), w.node(relation), nullptr);
+    LILV_FOREACH(nodes, i, nodes) found.push_back(text(lilv_nodes_get(nodes, i)));
+    lilv_nodes_free(nodes);
+    std::sort(found.begin(), found.end());
+    return found;
+  };
+  const std::vector<std::string> optional = featuresOf(LV2_CORE__optionalFeature);
+  for (const char* feature : {LV2_UI__noUserResize, LV2_UI__fixedSize, LV2_UI__resize, LV2_UI__touch})
+    EXPECT_TRUE(std::find(optional.begin(), optional.end(), feature) != optional.end()) << feature;
+  EXPECT_EQ(featuresOf(LV2_CORE__requiredFeature),
+            (std::vector<std::string>{"http://lv2plug.in/ns/ext/instance-access", LV2_UI__idleInterface,
+                                      LV2_UI__parent}));
   lilv_uis_free(uis);
 }
 

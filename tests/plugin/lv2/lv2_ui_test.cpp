@@ -6,6 +6,10 @@
 // with the module's artwork) are checked.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <lv2/instance-access/instance-access.h>
 #include <lv2/ui/ui.h>
 
@@ -482,6 +486,149 @@ TEST_F(Lv2Ui, WithoutWhatItNeedsNoUiIsMade) {
   EXPECT_EQ(instantiate(), nullptr);
   idleFor(2);
   EXPECT_EQ(window->childCount(), 1);
+}
+
+// For the tests that run a host in a child process of its own: the plug-in and
+// its UI module, loaded there.
+struct ChildHost {
+  Lv2Instance plugin{qv::lv2::kStereoUri, 44100.0};
+  const LV2UI_Descriptor* descriptor = nullptr;
+
+  bool load() {
+    if (!plugin.valid()) return false;
+    plugin.activate();
+    LilvUIs* uis = lilv_plugin_get_uis(plugin.plugin());
+    const LilvUI* ui = lilv_uis_get(uis, lilv_uis_begin(uis));
+    char* path = ui ? lilv_file_uri_parse(lilv_node_as_uri(lilv_ui_get_binary_uri(ui)), nullptr) : nullptr;
+    lilv_uis_free(uis);
+    void* module = path ? dlopen(path, RTLD_NOW | RTLD_LOCAL) : nullptr;
+    lilv_free(path);
+    auto entry = module ? reinterpret_cast<const LV2UI_Descriptor* (*)(uint32_t)>(dlsym(module, "lv2ui_descriptor"))
+                        : nullptr;
+    descriptor = entry ? entry(0) : nullptr;
+    return descriptor != nullptr;
+  }
+  // The UI in parentWindow, with instance access and the URID features only.
+  LV2UI_Handle instantiate(Window parentWindow, Window* panel = nullptr) {
+    LV2_Feature access{LV2_INSTANCE_ACCESS_URI, lilv_instance_get_handle(plugin.instance())};
+    LV2_Feature parent{LV2_UI__parent, reinterpret_cast<void*>(uintptr_t(parentWindow))};
+    std::vector<const LV2_Feature*> features = {&access, &parent};
+    for (const LV2_Feature* const* f = Lv2World::shared().features(); *f; ++f) features.push_back(*f);
+    features.push_back(nullptr);
+    LV2UI_Widget widget = nullptr;
+    auto write = [](LV2UI_Controller, uint32_t, uint32_t, uint32_t, const void*) {};
+    LV2UI_Handle ui = descriptor->instantiate(descriptor, qv::lv2::kStereoUri, QV_LV2_DIR "/QuarnVelmoor.lv2/", write,
+                                              nullptr, &widget, features.data());
+    if (panel) *panel = Window(reinterpret_cast<uintptr_t>(widget));
+    return ui;
+  }
+};
+
+// The child's exit status as a test result; `codes` says what each one means.
+::testing::AssertionResult childSucceeded(pid_t child, const char* codes) {
+  int status = 0;
+  if (waitpid(child, &status, 0) != child) return ::testing::AssertionFailure() << "waitpid failed";
+  if (!WIFEXITED(status)) return ::testing::AssertionFailure() << "the host died of signal " << WTERMSIG(status);
+  if (WEXITSTATUS(status) != 0)
+    return ::testing::AssertionFailure() << "exit " << WEXITSTATUS(status) << " (" << codes << ")";
+  return ::testing::AssertionSuccess();
+}
+
+// A host that hands the UI a parent id that is no window (never was one, or one it
+// has destroyed): the UI must refuse it (no UI, nothing in any window) and the host
+// go on, in a process with Xlib's default error handler, which ends the process on
+// any X error no handler of ours catches. A real parent then still gets the panel.
+TEST(Lv2UiParent, ABogusParentIsRefusedAndTheHostGoesOn) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) _exit(2);
+    const Window good =
+        XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, kPanelWidth, kPanelHeight, 0, 0, 0);
+    const Window destroyed = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 50, 50, 0, 0, 0);
+    XMapWindow(display, good);
+    XDestroyWindow(display, destroyed);
+    XSync(display, False);
+    ChildHost host;
+    if (!host.load()) _exit(2);
+    auto children = [&](Window w) {
+      Window root = 0, parent = 0, *list = nullptr;
+      unsigned int count = 0;
+      if (!XQueryTree(display, w, &root, &parent, &list, &count)) return -1;
+      if (list) XFree(list);
+      return int(count);
+    };
+    for (Window bogus : {Window(0x7fffffff), destroyed}) {
+      if (LV2UI_Handle refused = host.instantiate(bogus)) {
+        host.descriptor->cleanup(refused);
+        _exit(3);
+      }
+    }
+    XSync(display, False);
+    if (children(good) != 0) _exit(4);
+    LV2UI_Handle shown = host.instantiate(good);
+    if (!shown) _exit(5);
+    XSync(display, False);
+    const int panels = children(good);
+    host.descriptor->cleanup(shown);
+    _exit(panels == 1 ? 0 : 6);
+  }
+  EXPECT_TRUE(childSucceeded(child, "1: Xlib's default handler ended the host, 2: no display or UI module, "
+                                    "3: a UI on a bogus parent, 4: something left in a window, "
+                                    "5: no UI on a real parent, 6: not one panel in it"));
+}
+
+// A host whose own controls are wider than the panel makes the panel's window
+// wider (and here taller) than the panel: the area beyond the panel shows the
+// plate's colour at its right edge, not black.
+TEST(Lv2UiParent, AWindowLargerThanThePanelShowsThePlateBeyondIt) {
+  Pixels plate;
+  ASSERT_TRUE(qv::resources::loadBitmapResource(qv::resources::kPanelBackground, plate));
+  ASSERT_EQ(plate.width, kPanelWidth);
+  const uint8_t* edge = &plate.rgb[size_t((plate.height / 2) * plate.width + plate.width - 1) * 3];
+  const unsigned long want =
+      (static_cast<unsigned long>(edge[0]) << 16) | (static_cast<unsigned long>(edge[1]) << 8) | edge[2];
+  constexpr int kWide = kPanelWidth + 35, kTall = kPanelHeight + 20;
+
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) _exit(2);
+    const Visual* visual = DefaultVisual(display, DefaultScreen(display));
+    if (visual->red_mask != 0xff0000 || visual->green_mask != 0xff00 || visual->blue_mask != 0xff) _exit(2);
+    const Window parent = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, kWide, kTall, 0, 0, 0);
+    XMapWindow(display, parent);
+    XSync(display, False);
+    ChildHost host;
+    if (!host.load()) _exit(2);
+    Window panel = 0;
+    LV2UI_Handle ui = host.instantiate(parent, &panel);
+    if (!ui || !panel) _exit(3);
+    XResizeWindow(display, panel, kWide, kTall);  // what the host's embedding does
+    XSync(display, False);
+    const LV2UI_Idle_Interface* idle =
+        static_cast<const LV2UI_Idle_Interface*>(host.descriptor->extension_data(LV2_UI__idleInterface));
+    int result = 4;
+    for (int turn = 0; turn < 300 && result != 0; ++turn) {
+      idle->idle(ui);
+      XSync(display, False);
+      if (XImage* image = XGetImage(display, parent, 0, 0, kWide, kTall, AllPlanes, ZPixmap)) {
+        const CPoint beyond[] = {{kPanelWidth, 0}, {kWide - 1, kPanelHeight / 2}, {kPanelWidth + 10, kTall - 1},
+                                 {0, kPanelHeight}, {kPanelWidth / 2, kTall - 1}};
+        bool all = true;
+        for (const CPoint& p : beyond) all = all && (XGetPixel(image, int(p.h), int(p.v)) & 0xffffff) == want;
+        if (all) result = 0;
+        XDestroyImage(image);
+      }
+      if (result != 0) usleep(10000);
+    }
+    host.descriptor->cleanup(ui);
+    _exit(result);
+  }
+  EXPECT_TRUE(childSucceeded(child, "2: no display, no 24-bit visual or no UI module, 3: no UI, "
+                                    "4: the area beyond the panel is not the plate's colour"));
 }
 
 }  // namespace

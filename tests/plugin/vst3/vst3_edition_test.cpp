@@ -203,6 +203,81 @@ TEST(Vst3Process, GainReductionIsReportedAsAnOutputParameter) {
   for (double v : readings) EXPECT_TRUE(v >= 0.0 && v <= 1.0) << v;
 }
 
+// Hosts that hand over a bus with a channel pointer missing (null): every channel
+// that is there gets what a full bus gets there, and nothing crashes. A missing
+// input channel reads as the other one; with no input at all the outputs are silent.
+struct NullChannelCase {
+  const char* name;
+  bool inLeft, inRight, outLeft, outRight;  // which pointers the host gives
+  int block;                                // frames per call
+};
+
+void PrintTo(const NullChannelCase& c, std::ostream* os) { *os << c.name; }
+
+class Vst3NullChannels : public testing::TestWithParam<NullChannelCase> {};
+
+TEST_P(Vst3NullChannels, EveryChannelGivenIsWritten) {
+  const NullChannelCase& c = GetParam();
+  const qvtest::StereoSignal loud = qvtest::makeProgrammeSignal(6000, kRate, 11);
+  auto run = [&](auto zero) {
+    using T = decltype(zero);
+    const std::vector<T> inL = as<T>(loud.left), inR = as<T>(loud.right);
+    // What the host would have heard with the bus complete, the missing input
+    // channel replaced by the one that is there.
+    const std::vector<T>& srcL = c.inLeft ? inL : inR;
+    const std::vector<T>& srcR = c.inRight ? inR : inL;
+    std::vector<T> wantL = srcL, wantR = srcR;
+    renderVst3(wantL, wantR, false, kValveHeavy, c.block, {}, false);
+    if (!c.inLeft && !c.inRight) {
+      std::fill(wantL.begin(), wantL.end(), T(0));
+      std::fill(wantR.begin(), wantR.end(), T(0));
+    }
+
+    Instance fx(module(), kRate, c.block, sizeof(T) == sizeof(double));
+    ASSERT_TRUE(fx.ok());
+    const T kUntouched = T(12345);
+    std::vector<T> l = inL, r = inR, outL(inL.size(), kUntouched), outR(inL.size(), kUntouched);
+    for (size_t pos = 0, b = 0; pos < l.size(); pos += size_t(c.block), ++b) {
+      const int32 n = static_cast<int32>(std::min<size_t>(size_t(c.block), l.size() - pos));
+      ParameterChanges queue;
+      if (b == 0) addSetting(queue, kValveHeavy, 0);
+      T* ins[2] = {c.inLeft ? l.data() + pos : nullptr, c.inRight ? r.data() + pos : nullptr};
+      T* outs[2] = {c.outLeft ? outL.data() + pos : nullptr, c.outRight ? outR.data() + pos : nullptr};
+      ASSERT_EQ(fx.process(ins, outs, 2, n, &queue), kResultOk);
+    }
+    if (c.outLeft) expectSameSamples(outL, wantL, "left");
+    if (c.outRight) expectSameSamples(outR, wantR, "right");
+    EXPECT_EQ(l, inL) << "the input was written to";
+    EXPECT_EQ(r, inR) << "the input was written to";
+  };
+  run(0.0f);
+  run(0.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Vst3NullChannels,
+    testing::Values(NullChannelCase{"FirstOutputMissing", true, true, false, true, 512},
+                    NullChannelCase{"SecondOutputMissing", true, true, true, false, 512},
+                    NullChannelCase{"BothOutputsMissing", true, true, false, false, 512},
+                    NullChannelCase{"FirstOutputMissingLongBlocks", true, true, false, true, 4096},
+                    NullChannelCase{"FirstInputMissing", false, true, true, true, 512},
+                    NullChannelCase{"SecondInputMissing", true, false, true, true, 333},
+                    NullChannelCase{"NoInputFirstOutputMissing", false, false, false, true, 512}),
+    [](const testing::TestParamInfo<NullChannelCase>& info) { return std::string(info.param.name); });
+
+// A bus whose channel array itself is missing, or that claims channels it has no
+// array for: the call answers and writes nothing it was not given.
+TEST(Vst3Process, MissingChannelArraysAreSurvived) {
+  Instance fx(module(), kRate, 256, false);
+  ASSERT_TRUE(fx.ok());
+  std::vector<float> l(256, 0.5f), r(256, 0.5f);
+  float* ins[2] = {l.data(), r.data()};
+  EXPECT_EQ(fx.process<float>(nullptr, ins, 2, 256, nullptr), kResultOk);
+  EXPECT_EQ(fx.process<float>(ins, nullptr, 2, 256, nullptr), kResultOk);
+  EXPECT_EQ(fx.process<float>(nullptr, nullptr, 2, 256, nullptr), kResultOk);
+  for (float v : l) ASSERT_EQ(v, 0.0f) << "no input: the output is silence";
+}
+
 // ---- bypass ------------------------------------------------------------------
 
 struct BypassCase {
@@ -476,6 +551,65 @@ TEST(Vst3State, DamagedOrForeignStateLoadsAsTheFactoryBank) {
     EXPECT_EQ(b.saveState(), factory);
     EXPECT_EQ(b.controller->getParamNormalized(5), 0.5);
     EXPECT_EQ(b.controller->getParamNormalized(kBypass), 0.0);
+  }
+}
+
+// Some hosts hand a change to the processor only while it processes: a value set
+// through the controller with no process call since must still be in the state
+// saved next. Whichever side changed a parameter last decides what is saved; a
+// state load resets both sides.
+TEST(Vst3State, CarriesTheLatestValueFromEitherSide) {
+  struct Step {
+    char side;  // 'c' controller, 'p' a process call's queue, 'l' a state load (value ignored)
+    ParamID id;
+    double value;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Step> steps;
+    std::vector<std::pair<ParamID, double>> expected;  // in the state saved at the end
+  };
+  const Case cases[] = {
+      {"controller only", {{'c', 5, 0.9}, {'c', 2, 1.0}, {'c', kBypass, 1.0}}, {{5, 0.9}, {2, 1.0}, {kBypass, 1.0}}},
+      {"controller, then the same through a queue", {{'c', 5, 0.9}, {'p', 5, 0.9}}, {{5, 0.9}}},
+      {"controller, then a later queue value", {{'c', 5, 0.9}, {'p', 5, 0.2}}, {{5, 0.2}}},
+      {"queue, then a later controller value", {{'p', 5, 0.2}, {'c', 5, 0.9}}, {{5, 0.9}}},
+      {"controller back to the processor's value", {{'p', 6, 0.3}, {'c', 6, 0.8}, {'c', 6, 0.3}}, {{6, 0.3}}},
+      {"controller, then a state load", {{'c', 5, 0.9}, {'c', kBypass, 1.0}, {'l', 0, 0.0}},
+       {{5, kClearGentle.compression}, {kBypass, 0.0}}},
+      {"a state load, then the controller", {{'l', 0, 0.0}, {'c', 4, 0.1}}, {{4, 0.1}, {5, kClearGentle.compression}}},
+  };
+  std::vector<uint8_t> gentle;
+  {
+    Instance a(module(), kRate, 512, false);
+    ASSERT_TRUE(a.ok());
+    ParameterChanges changes;
+    addSetting(changes, kClearGentle, 0);
+    ASSERT_EQ(a.flush(changes), kResultOk);
+    gentle = a.saveState();
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Instance a(module(), kRate, 512, false);
+    ASSERT_TRUE(a.ok());
+    for (const Step& s : c.steps) {
+      if (s.side == 'c') {
+        ASSERT_EQ(a.controller->setParamNormalized(s.id, s.value), kResultOk);
+      } else if (s.side == 'p') {
+        ParameterChanges changes;
+        changes.add(s.id, 0, s.value);
+        ASSERT_EQ(a.flush(changes), kResultOk);
+      } else {
+        ASSERT_EQ(a.loadState(gentle), kResultOk);
+      }
+    }
+    const std::vector<uint8_t> saved = a.saveState();
+    EXPECT_EQ(a.saveState(), saved) << "a second save differs";
+    Instance b(module(), kRate, 512, false);
+    ASSERT_TRUE(b.ok());
+    ASSERT_EQ(b.loadState(saved), kResultOk);
+    for (const auto& [id, value] : c.expected)
+      EXPECT_EQ(b.controller->getParamNormalized(id), static_cast<float>(value)) << "id " << id;
   }
 }
 
