@@ -3,6 +3,7 @@
 // as the frame's modal view, and a left click on that view closes it.
 #pragma once
 
+#include "engine/identity.h"
 #include "platform/gui/splash_screen.h"
 
 class CAbout : public CSplashScreen {
@@ -17,7 +18,7 @@ class CAbout : public CSplashScreen {
 
 class CSplashScreenMyView : public CView {
  public:
-  static constexpr const char* kVersionText = "v. 1.1.2";
+  static constexpr const char* kVersionText = "v. " QV_VERSION_STRING;  // kIdentity.version
   static constexpr CColor kVersionColor{200, 200, 200, 255};
   // Where the version line is drawn, frame coordinates.
   static CRect versionRect() { return CRect(299, 70, 340, 81); }

@@ -1,7 +1,9 @@
 #include "engine/parameters.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/clamp01.h"
@@ -68,19 +70,179 @@ void formatParameterDisplay(int index, float v, int processMode, int ratioIndex,
     case DisplayKind::RatioText:
       std::strcpy(text, ratioText(ratioIndex));
       break;
-    case DisplayKind::Number: {
+    case DisplayKind::Number:
       // min + k (max - min) / steps: every shown number is a multiple of 0.25,
       // exact in binary, so two decimals print it exactly.
-      const ParameterInfo& p = kParameterTable[index];
-      const double range = static_cast<double>(p.maximum) - p.minimum;
-      const int k = stepOf(p.index, v);
-      std::snprintf(text, 16, "%.2f", p.minimum + k * range / p.steps);
+      std::snprintf(text, 16, "%.2f", shownPlain(index, v));
       break;
-    }
     case DisplayKind::Blank:
       std::strcpy(text, " ");
       break;
   }
+}
+
+// ---- the parameter face --------------------------------------------------------
+
+namespace {
+
+bool isKnown(int index) noexcept { return index >= 0 && index < kNumParameters; }
+
+bool isNumber(int index) noexcept { return isKnown(index) && kParameterTable[index].display == DisplayKind::Number; }
+
+// The text between leading and trailing spaces.
+struct Span {
+  const char* begin;
+  const char* end;
+  bool empty() const { return begin == end; }
+  size_t size() const { return static_cast<size_t>(end - begin); }
+};
+
+Span trimmed(const char* text) noexcept {
+  Span s{text, text + std::strlen(text)};
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(*s.begin))) ++s.begin;
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.end[-1]))) --s.end;
+  return s;
+}
+
+bool equalsIgnoringCase(Span s, const char* word) noexcept {
+  const size_t n = std::strlen(word);
+  if (s.size() != n) return false;
+  for (size_t i = 0; i < n; ++i)
+    if (std::tolower(static_cast<unsigned char>(s.begin[i])) != std::tolower(static_cast<unsigned char>(word[i])))
+      return false;
+  return true;
+}
+
+// Without a trailing unit (any case), trimmed again: "3 :1" -> "3", "4.5 dB" -> "4.5".
+Span withoutUnit(Span s, const char* unit) noexcept {
+  const size_t n = std::strlen(unit);
+  if (n > 0 && s.size() > n && equalsIgnoringCase(Span{s.end - n, s.end}, unit)) {
+    s.end -= n;
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.end[-1]))) --s.end;
+  }
+  return s;
+}
+
+// A finite number and nothing else.
+bool parseNumber(Span s, double& x) noexcept {
+  if (s.empty() || s.size() >= 64) return false;
+  char buffer[64];
+  std::memcpy(buffer, s.begin, s.size());
+  buffer[s.size()] = '\0';
+  char* end = nullptr;
+  x = std::strtod(buffer, &end);
+  return end == buffer + s.size() && std::isfinite(x);
+}
+
+double limited(double x, double minimum, double maximum) noexcept {
+  return x < minimum ? minimum : x > maximum ? maximum : x;
+}
+
+}  // namespace
+
+bool isEnumeration(int index) noexcept {
+  return isKnown(index) && (kParameterTable[index].display == DisplayKind::ProcessMode ||
+                            kParameterTable[index].display == DisplayKind::RatioText);
+}
+
+double plainFromNormalised(int index, double v) noexcept {
+  if (!isKnown(index)) return 0.0;
+  const ParameterInfo& p = kParameterTable[index];
+  const float f = clampNormalised(static_cast<float>(v));
+  switch (p.display) {
+    case DisplayKind::ProcessMode:
+      return processModeFrom(f);
+    case DisplayKind::RatioText:
+      return kRatioValues[ratioIndexFrom(f)];
+    case DisplayKind::Number:
+      return p.minimum + limited(std::isnan(v) ? 0.0 : v, 0.0, 1.0) * (p.maximum - p.minimum);
+    case DisplayKind::Blank:
+      break;
+  }
+  return 0.0;
+}
+
+double shownPlain(int index, double v) noexcept {
+  if (!isNumber(index)) return plainFromNormalised(index, v);
+  const ParameterInfo& p = kParameterTable[index];
+  const double range = static_cast<double>(p.maximum) - p.minimum;
+  return p.minimum + stepOf(p.index, clampNormalised(static_cast<float>(v))) * range / p.steps;
+}
+
+double normalisedFromPlain(int index, double plain) noexcept {
+  if (!isKnown(index) || std::isnan(plain)) return 0.0;
+  const ParameterInfo& p = kParameterTable[index];
+  switch (p.display) {
+    case DisplayKind::ProcessMode: {
+      const double x = limited(plain, p.minimum, p.maximum) - p.minimum;
+      return stepValue(index, static_cast<int>(x * p.steps / (p.maximum - p.minimum) + 0.5));
+    }
+    case DisplayKind::RatioText: {
+      // Limited first, so an infinite ratio is the largest, not the first.
+      const double x = limited(plain, p.minimum, p.maximum);
+      int nearest = 0;
+      for (int r = 1; r < kNumRatios; ++r)
+        if (std::fabs(x - kRatioValues[r]) < std::fabs(x - kRatioValues[nearest])) nearest = r;
+      return stepValue(index, nearest);
+    }
+    case DisplayKind::Number:
+      return limited((plain - p.minimum) / (static_cast<double>(p.maximum) - p.minimum), 0.0, 1.0);
+    case DisplayKind::Blank:
+      break;
+  }
+  return 0.0;
+}
+
+void formatValueText(int index, float v, char* text) noexcept {
+  const float f = clampNormalised(v);
+  formatParameterDisplay(index, f, processModeFrom(f), ratioIndexFrom(f), text);
+}
+
+bool plainFromText(int index, const char* text, double& plain) noexcept {
+  if (!isKnown(index) || !text) return false;
+  const ParameterInfo& p = kParameterTable[index];
+  const Span s = trimmed(text);
+  switch (p.display) {
+    case DisplayKind::ProcessMode:
+      for (int mode = kProcessOff; mode <= kProcessValve; ++mode)
+        if (equalsIgnoringCase(s, processModeText(mode))) return plain = mode, true;
+      return false;
+    case DisplayKind::RatioText: {
+      const Span ratio = withoutUnit(s, p.label);
+      const size_t unit = std::strlen(p.label);
+      for (int r = 0; r < kNumRatios; ++r) {
+        // The ratio's own text without its unit: "3" of "3:1".
+        const char* own = ratioText(r);
+        if (ratio.size() == std::strlen(own) - unit && std::strncmp(ratio.begin, own, ratio.size()) == 0)
+          return plain = kRatioValues[r], true;
+      }
+      return false;
+    }
+    case DisplayKind::Number:
+      return parseNumber(withoutUnit(s, p.label), plain);
+    case DisplayKind::Blank:
+      break;
+  }
+  return false;
+}
+
+bool normalisedFromText(int index, const char* text, double& v) noexcept {
+  double plain = 0.0;
+  if (!plainFromText(index, text, plain)) return false;
+  if (isEnumeration(index)) {
+    v = normalisedFromPlain(index, plain);
+    return true;
+  }
+  // A number goes to the nearest step the display shows.
+  const ParameterInfo& p = kParameterTable[index];
+  const double x = (limited(plain, p.minimum, p.maximum) - p.minimum) / (static_cast<double>(p.maximum) - p.minimum);
+  v = stepValue(index, static_cast<int>(x * p.steps + 0.5));
+  return true;
+}
+
+double stepValue(int index, int k) noexcept {
+  if (!isKnown(index) || kParameterTable[index].steps <= 0) return 0.0;
+  return static_cast<double>(k) / kParameterTable[index].steps;
 }
 
 }  // namespace qv

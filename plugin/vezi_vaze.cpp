@@ -4,15 +4,16 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/identity.h"
 #include "platform/system/settings_store.h"
 #include "platform/vst/aeffeditor.h"
 #include "presets/meter_preferences.h"
 #include "presets/editor_link.h"
 
 namespace {
-constexpr const char* kEffectName = "Quarn Velmoor";
-constexpr const char* kVendorName = "Quarnsound";
-constexpr const char* kProductName = "Quarn Velmoor - opto compressor";
+constexpr const char* kEffectName = qv::kIdentity.name;
+constexpr const char* kVendorName = qv::kIdentity.vendor;
+constexpr const char* kProductName = qv::kIdentity.product;
 
 constexpr const char* kCapabilities[] = {"offline", "plugAsChannelInsert", "mixDryWet", "1in1out", "1in2out", "2in2out"};
 }  // namespace
@@ -22,7 +23,8 @@ VeziVaze::VeziVaze(audioMasterCallback audioMaster, EditorFactory makeEditor) : 
   canDoubleReplacing(true);
   setNumInputs(2);
   setNumOutputs(2);
-  setUniqueID(fourCharCode('Q', 'V', 'M', 'R'));
+  const char* id = qv::kIdentity.uniqueId;
+  setUniqueID(fourCharCode(id[0], id[1], id[2], id[3]));
   // The noise registers and meterGain start at their seeds inside the engine.
   setProgram(0);
   setMeterSource(this);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/compressor_engine.h"
+#include "engine/identity.h"
 #include "presets/editor_link.h"
 #include "presets/preset_system_effect.h"
 
@@ -51,7 +52,7 @@ class VeziVaze : public CPresetSystemEffect, public CEffectMeterSource {
   bool getEffectName(char* name) override;
   bool getVendorString(char* text) override;
   bool getProductString(char* text) override;
-  VstInt32 getVendorVersion() override { return 1120; }
+  VstInt32 getVendorVersion() override { return qv::kIdentity.vendorVersion; }
   VstInt32 canDo(char* text) override;
   VstPlugCategory getPlugCategory() override { return kPlugCategMastering; }
 

@@ -1,19 +1,19 @@
-// The factory bank: program 0 ("Current") and the 32 presets. The spare
-// parameters keep the value of a new program.
+// The factory bank: program 0 ("Current") and the 32 presets, one row of
+// normalised values per program, indexed by parameter. A factory program sets
+// only the published parameters; its spare columns are the value of a new
+// program (0.0), which the program keeps.
 #pragma once
+
+#include "engine/parameters.h"
+#include "presets/program_count.h"
 
 namespace qv {
 
 struct FactoryPreset {
   const char* name;
-  float process;      // kProcess
-  float ratio;        // kRatio
-  float time;         // kTime
-  float compression;  // kCompression
-  float output;       // kOutput
+  float values[kNumParameters];  // by ParameterIndex
 };
 
-constexpr int kNumFactoryPrograms = 33;
-extern const FactoryPreset kFactoryPresets[kNumFactoryPrograms];
+extern const FactoryPreset kFactoryPresets[kNumPrograms];
 
 }  // namespace qv

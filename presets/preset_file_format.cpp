@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/identity.h"
 #include "presets/float_bytes.h"
 
 namespace qv::files {
@@ -10,9 +11,11 @@ namespace qv::files {
 namespace {
 
 constexpr size_t kNameField = 24;
-// "QVMR" with 'Q' in the most significant byte, written least significant byte first.
-constexpr uint8_t kIdOnDisk[4] = {'R', 'M', 'V', 'Q'};
-constexpr uint8_t kIdForward[4] = {'Q', 'V', 'M', 'R'};
+// The unique id ("QVMR") with its first character in the most significant byte,
+// written least significant byte first.
+constexpr const char* kId = kIdentity.uniqueId;
+constexpr uint8_t kIdOnDisk[4] = {uint8_t(kId[3]), uint8_t(kId[2]), uint8_t(kId[1]), uint8_t(kId[0])};
+constexpr uint8_t kIdForward[4] = {uint8_t(kId[0]), uint8_t(kId[1]), uint8_t(kId[2]), uint8_t(kId[3])};
 
 void putHeader(std::vector<uint8_t>& out, uint8_t tag) {
   out.insert(out.end(), kIdOnDisk, kIdOnDisk + 4);

@@ -17,10 +17,11 @@
 #include <vector>
 
 #include "engine/parameters.h"
+#include "presets/program_count.h"
 
 namespace qv::files {
 
-constexpr int kBankPrograms = 33;
+constexpr int kBankPrograms = kNumPrograms;
 constexpr int kValuesPerProgram = 12;
 static_assert(kValuesPerProgram == kNumParameters, "a record holds one value per parameter, no more, no less");
 constexpr size_t kHeaderSize = 5;

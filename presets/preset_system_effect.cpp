@@ -84,14 +84,11 @@ void CPresetSystemEffect::setParameterAndAutomate(int index, float value) {
 
 void CPresetSystemEffect::loadFactoryPresets() {
   if (!programs) return;
-  for (int k = 0; k < qv::kNumFactoryPrograms; ++k) {
+  for (int k = 0; k < qv::kNumPrograms; ++k) {
     const qv::FactoryPreset& row = qv::kFactoryPresets[k];
     CProgram& program = programs[k];
-    program.setValue(qv::kProcess, row.process);
-    program.setValue(qv::kRatio, row.ratio);
-    program.setValue(qv::kTime, row.time);
-    program.setValue(qv::kCompression, row.compression);
-    program.setValue(qv::kOutput, row.output);
+    // The published parameters; the spare ones keep what the program holds.
+    for (qv::ParameterIndex p : qv::kPublishedParameters.at) program.setValue(p, row.values[p]);
     program.setName(row.name);
   }
 }

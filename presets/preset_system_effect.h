@@ -9,13 +9,14 @@
 #include "engine/parameters.h"
 #include "platform/vst/audio_effect.h"
 #include "presets/program.h"
+#include "presets/program_count.h"
 
 class CEffectMeterSource;
 class CPresetEditorLink;
 
 class CPresetSystemEffect : public AudioEffectX {
  public:
-  static constexpr int kNumPrograms = 33;
+  static constexpr int kNumPrograms = qv::kNumPrograms;
   static constexpr int kNumParams = qv::kNumParameters;
 
   explicit CPresetSystemEffect(audioMasterCallback audioMaster);

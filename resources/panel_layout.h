@@ -91,7 +91,22 @@ constexpr bool framesMatchSteps() {
   }
   return true;
 }
+// The panel has one control for each published parameter of the table, none for a spare one.
+constexpr bool controlsArePublished() {
+  int controls = 0;
+  for (const PanelControl& control : kPanelControls) {
+    if (!kParameterTable[control.parameter].published) return false;
+    ++controls;
+  }
+  for (ParameterIndex index : kPublishedParameters.at) {
+    int found = 0;
+    for (const PanelControl& control : kPanelControls) found += control.parameter == index ? 1 : 0;
+    if (found != 1) return false;
+  }
+  return controls == kNumPublished;
+}
 }  // namespace detail
+static_assert(detail::controlsArePublished(), "one panel control per published parameter");
 static_assert(detail::framesMatchSteps(), "a control's filmstrip has frames = steps + 1 of its parameter");
 static_assert(resources::findBitmapEntry(resources::kPanelBackground)->width == kPanelWidth &&
                   resources::findBitmapEntry(resources::kPanelBackground)->height == kPanelHeight,

@@ -8,17 +8,29 @@
 
 namespace qv::lv2 {
 
-// The controls by symbol; range, default display and unit come from the
-// parameter table.
+// The controls: the parameter table's published parameters in index order, by
+// their symbols there; range, default display and unit come from the table too.
 struct ControlPort {
   const char* symbol;
   ParameterIndex parameter;
 };
 
-inline constexpr ControlPort kControlPorts[] = {
-    {"process", kProcess}, {"ratio", kRatio}, {"time", kTime}, {"compression", kCompression}, {"output", kOutput},
+constexpr int kNumControlPorts = kNumPublished;
+namespace detail {
+struct ControlPortList {
+  ControlPort at[kNumControlPorts];
+  constexpr const ControlPort& operator[](int k) const { return at[k]; }
+  constexpr const ControlPort* begin() const { return at; }
+  constexpr const ControlPort* end() const { return at + kNumControlPorts; }
 };
-constexpr int kNumControlPorts = static_cast<int>(sizeof kControlPorts / sizeof kControlPorts[0]);
+constexpr ControlPortList controlPorts() {
+  ControlPortList list{};
+  for (int k = 0; k < kNumControlPorts; ++k)
+    list.at[k] = {kParameterTable[kPublishedParameters.at[k]].symbol, kPublishedParameters.at[k]};
+  return list;
+}
+}  // namespace detail
+inline constexpr detail::ControlPortList kControlPorts = detail::controlPorts();
 
 // Port order: audio inputs, audio outputs, the controls above, the meter.
 struct PortLayout {
@@ -34,8 +46,7 @@ struct PortLayout {
   }
 };
 
-// Only the scale points are values of their own (Process, Ratio).
-bool isEnumeration(ParameterIndex parameter) noexcept;
+// Only the scale points are values of their own (Process, Ratio): qv::isEnumeration.
 // The LV2 unit (local name in the units namespace, "db") of the parameter's
 // label, or null when it has none LV2 knows.
 const char* lv2Unit(ParameterIndex parameter) noexcept;
@@ -46,7 +57,8 @@ float portMaximum(ParameterIndex parameter) noexcept;
 // The value of Ratio step i ("1.2:1" is 1.2) and Process mode m (m itself).
 float ratioValue(int ratioIndex) noexcept;
 
-// Control value -> normalised value (any thread, also the audio thread):
+// Control value -> normalised value (any thread, also the audio thread): the
+// parameter table's plain -> normalised mapping (qv::normalisedFromPlain):
 // enumerations go to the nearest point; numbers are limited to their range and
 // scaled linearly; NaN reads as the minimum.
 float normalisedFromPort(ParameterIndex parameter, float value) noexcept;

@@ -17,7 +17,8 @@ namespace qv::vst3ed {
 class Vst3View;
 
 // The class id, fixed forever (hosts store it in their projects).
-inline constexpr vst3::Uid kEffectClassId{0x7C1A93E4, 0x2B6D4F58, 0x9E03A1C7, 0x51D8B62F};
+inline constexpr vst3::Uid kEffectClassId{kIdentity.vst3ClassId[0], kIdentity.vst3ClassId[1],
+                                          kIdentity.vst3ClassId[2], kIdentity.vst3ClassId[3]};
 
 class Vst3Effect;
 

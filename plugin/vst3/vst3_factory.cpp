@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "engine/identity.h"
 #include "plugin/vst3/vst3_effect.h"
 #include "plugin/vst3/vst3_strings.h"
 
@@ -12,10 +13,10 @@ namespace {
 
 using namespace qv::vst3;
 
-constexpr const char* kVendor = "Quarnsound";
-constexpr const char* kClassName = "Quarn Velmoor";
+constexpr const char* kVendor = kIdentity.vendor;
+constexpr const char* kClassName = kIdentity.name;
 constexpr const char* kSubCategories = "Fx|Dynamics";
-constexpr const char* kVersion = "1.1.2";
+constexpr const char* kVersion = kIdentity.version;
 constexpr const char* kSdkVersion = "VST 3.7.14";
 
 // What the three class info records share: the rest of the record zeroed.

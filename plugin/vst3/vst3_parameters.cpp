@@ -3,8 +3,6 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
 #include "engine/clamp01.h"
 #include "engine/parameters.h"
@@ -12,11 +10,7 @@
 
 namespace qv::vst3ed {
 
-const PublishedParameter kPublished[kNumPublished] = {
-    {kProcess, Role::Panel},     {kRatio, Role::Panel},  {kTime, Role::Panel},
-    {kCompression, Role::Panel}, {kOutput, Role::Panel}, {kBypassId, Role::Bypass},
-    {kGainReductionId, Role::GainReduction},
-};
+static_assert(kNumPublished == 7, "five panel parameters, the bypass and the gain reduction");
 
 namespace {
 
@@ -29,24 +23,6 @@ std::string lowerTrimmed(const std::string& text) {
   std::string out;
   for (size_t i = b; i < e; ++i) out += static_cast<char>(std::tolower(static_cast<unsigned char>(text[i])));
   return out;
-}
-
-// A number with nothing after it but spaces and, optionally, the given unit.
-bool parseNumber(const std::string& lower, const std::string& unit, double& x) {
-  if (lower.empty()) return false;
-  const char* start = lower.c_str();
-  char* end = nullptr;
-  x = std::strtod(start, &end);
-  if (end == start || !std::isfinite(x)) return false;
-  const std::string rest = lowerTrimmed(end);
-  return rest.empty() || (!unit.empty() && rest == lowerTrimmed(unit));
-}
-
-// The step nearest to x on a grid of `steps` from minimum to maximum, as a normalised value.
-double nearestStep(double x, double minimum, double maximum, int steps) {
-  double k = std::floor((x - minimum) / (maximum - minimum) * steps + 0.5);
-  k = k < 0.0 ? 0.0 : k > steps ? steps : k;
-  return k / steps;
 }
 
 // Gain reduction: the needle's value r = 1 - meterGain, shown as the gain in dB.
@@ -88,15 +64,7 @@ std::string unitsOf(const PublishedParameter& p) {
 
 double defaultOf(const PublishedParameter& p) {
   // A new effect starts on factory program 0: what a host is shown at first.
-  const FactoryPreset& live = kFactoryPresets[0];
-  switch (p.id) {
-    case kProcess: return live.process;
-    case kRatio: return live.ratio;
-    case kTime: return live.time;
-    case kCompression: return live.compression;
-    case kOutput: return live.output;
-    default: return 0.0;
-  }
+  return p.role == Role::Panel ? kFactoryPresets[0].values[p.id] : 0.0;
 }
 
 std::string textOf(const PublishedParameter& p, double v) {
@@ -107,69 +75,27 @@ std::string textOf(const PublishedParameter& p, double v) {
     std::snprintf(text, sizeof text, "%.1f", gainDbOf(v));
     return text;
   }
-  const float f = static_cast<float>(v);
-  formatParameterDisplay(static_cast<int>(p.id), f, processModeFrom(f), ratioIndexFrom(f), text);
+  formatValueText(static_cast<int>(p.id), static_cast<float>(v), text);
   return text;
 }
 
 bool valueOf(const PublishedParameter& p, const std::string& text, double& v) {
-  const std::string lower = lowerTrimmed(text);
   if (p.role == Role::GainReduction) return false;
   if (p.role == Role::Bypass) {
-    if (lower == "on" || lower == "1") return v = 1.0, true;
-    if (lower == "off" || lower == "0") return v = 0.0, true;
+    const std::string word = lowerTrimmed(text);
+    if (word == "on" || word == "1") return v = 1.0, true;
+    if (word == "off" || word == "0") return v = 0.0, true;
     return false;
   }
-  const ParameterInfo& row = rowOf(p);
-  switch (row.display) {
-    case DisplayKind::ProcessMode:
-      for (int mode = kProcessOff; mode <= kProcessValve; ++mode)
-        if (lower == lowerTrimmed(processModeText(mode))) return v = double(mode) / row.steps, true;
-      return false;
-    case DisplayKind::RatioText: {
-      // "3:1" or just "3".
-      std::string ratio = lower;
-      const std::string unit = row.label;
-      if (ratio.size() > unit.size() && ratio.compare(ratio.size() - unit.size(), unit.size(), unit) == 0)
-        ratio.resize(ratio.size() - unit.size());
-      ratio = lowerTrimmed(ratio);
-      for (int r = 0; r < kNumRatios; ++r) {
-        std::string own = ratioText(r);
-        own.resize(own.size() - unit.size());
-        if (ratio == own) return v = double(r) / row.steps, true;
-      }
-      return false;
-    }
-    case DisplayKind::Number: {
-      double x = 0.0;
-      if (!parseNumber(lower, row.label, x)) return false;
-      v = nearestStep(x, row.minimum, row.maximum, row.steps);
-      return true;
-    }
-    default:
-      return false;
-  }
+  return normalisedFromText(static_cast<int>(p.id), text.c_str(), v);
 }
 
 double toPlain(const PublishedParameter& p, double v) {
-  v = clamp01(v);
-  if (p.role != Role::Panel) return v;
-  const ParameterInfo& row = rowOf(p);
-  if (row.display == DisplayKind::RatioText) return kRatioValues[ratioIndexFrom(static_cast<float>(v))];
-  return row.minimum + v * (row.maximum - row.minimum);
+  return p.role == Role::Panel ? plainFromNormalised(static_cast<int>(p.id), v) : clamp01(v);
 }
 
 double toNormalised(const PublishedParameter& p, double plain) {
-  if (p.role != Role::Panel) return clamp01(plain);
-  const ParameterInfo& row = rowOf(p);
-  if (std::isnan(plain)) return 0.0;
-  if (row.display == DisplayKind::RatioText) {
-    int best = 0;
-    for (int r = 1; r < kNumRatios; ++r)
-      if (std::fabs(kRatioValues[r] - plain) < std::fabs(kRatioValues[best] - plain)) best = r;
-    return double(best) / row.steps;
-  }
-  return clamp01((plain - row.minimum) / (row.maximum - row.minimum));
+  return p.role == Role::Panel ? normalisedFromPlain(static_cast<int>(p.id), plain) : clamp01(plain);
 }
 
 }  // namespace qv::vst3ed

@@ -4,8 +4,11 @@
 // so a host shows exactly what the VST2 edition shows.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
+
+#include "engine/parameters.h"
 
 namespace qv::vst3ed {
 
@@ -20,8 +23,19 @@ struct PublishedParameter {
   Role role;
 };
 
-constexpr int kNumPublished = 7;
-extern const PublishedParameter kPublished[kNumPublished];
+// The parameter table's published parameters in index order, then Bypass and Gain Reduction.
+constexpr int kNumPublished = qv::kNumPublished + 2;
+namespace detail {
+constexpr std::array<PublishedParameter, kNumPublished> publishedList() {
+  std::array<PublishedParameter, kNumPublished> list{};
+  int n = 0;
+  for (ParameterIndex index : kPublishedParameters.at) list[n++] = {static_cast<uint32_t>(index), Role::Panel};
+  list[n++] = {kBypassId, Role::Bypass};
+  list[n++] = {kGainReductionId, Role::GainReduction};
+  return list;
+}
+}  // namespace detail
+inline constexpr std::array<PublishedParameter, kNumPublished> kPublished = detail::publishedList();
 
 // The row for an id, or null for an id that is not published (spare VST2 indices included).
 const PublishedParameter* findPublished(uint32_t id);
@@ -40,7 +54,8 @@ std::string textOf(const PublishedParameter& p, double v);
 // range are limited to it. False for text that is not a value of the parameter.
 bool valueOf(const PublishedParameter& p, const std::string& text, double& v);
 
-// Plain values in the parameter's real units (Ratio: the ratio, 1.2 - 10).
+// Plain values in the parameter's real units (Ratio: the ratio, 1.2 - 10): the
+// parameter table's plain <-> normalised mapping (Process and Ratio on their steps).
 double toPlain(const PublishedParameter& p, double v);
 double toNormalised(const PublishedParameter& p, double plain);
 

@@ -150,3 +150,72 @@ TEST(ParameterTable, NewProgramValuesShowTheIntendedSettings) {
 }
 
 }  // namespace
+
+namespace {
+
+// Bad input to the parameter face gets a defined answer, never a crash: NaN plain
+// values read as the minimum, spare and unknown indices have no value and no text.
+TEST(ParameterFace, BadInputHasADefinedAnswer) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Plain {
+    int index;
+    double plain;
+    double normalised;
+  };
+  for (const Plain& c : {Plain{qv::kProcess, nan, 0.0}, Plain{qv::kRatio, nan, 0.0}, Plain{qv::kTime, nan, 0.0},
+                         Plain{qv::kOutput, inf, 1.0}, Plain{qv::kOutput, -inf, 0.0}, Plain{qv::kRatio, inf, 1.0},
+                         Plain{qv::kSpare1, 0.7, 0.0}, Plain{-1, 1.0, 0.0}, Plain{qv::kNumParameters, 1.0, 0.0}})
+    EXPECT_EQ(qv::normalisedFromPlain(c.index, c.plain), c.normalised) << c.index << " " << c.plain;
+  EXPECT_EQ(qv::plainFromNormalised(qv::kTime, nan), 0.0);
+  EXPECT_EQ(qv::plainFromNormalised(qv::kOutput, 7.0), 30.0);
+  EXPECT_EQ(qv::plainFromNormalised(qv::kSpare9, 0.5), 0.0);
+  EXPECT_EQ(qv::plainFromNormalised(99, 0.5), 0.0);
+
+  struct Text {
+    int index;
+    const char* text;
+  };
+  const std::string overlong = "1" + std::string(80, '0');  // a number, but past any sane length
+  for (const Text& c : {Text{qv::kTime, nullptr}, Text{qv::kSpare3, "1"}, Text{-4, "Valve"}, Text{qv::kTime, "  "},
+                        Text{qv::kTime, overlong.c_str()}, Text{qv::kTime, "nan"}, Text{qv::kOutput, "inf dB"},
+                        Text{qv::kTime, "0x"}, Text{qv::kRatio, "3:1:1"}, Text{qv::kProcess, "Valve Valve"}}) {
+    double v = -1.0;
+    EXPECT_FALSE(qv::normalisedFromText(c.index, c.text, v)) << c.index << " " << (c.text ? c.text : "(null)");
+    EXPECT_EQ(v, -1.0) << "a refused text leaves the value alone";
+  }
+
+  char text[16] = {};
+  qv::formatValueText(qv::kSpare7, 0.4f, text);
+  EXPECT_STREQ(text, " ");
+  qv::formatValueText(42, 0.4f, text);
+  EXPECT_STREQ(text, " ");
+  qv::formatValueText(qv::kOutput, std::numeric_limits<float>::quiet_NaN(), text);
+  EXPECT_STREQ(text, "0.00");
+}
+
+// Typed numbers go to the nearest step the display shows and stay in range;
+// the plain value of a text is the number as written.
+TEST(ParameterFace, TypedNumbersLandOnTheDisplaysSteps) {
+  struct Case {
+    int index;
+    const char* text;
+    double plain;       // as written
+    double normalised;  // on a step, in range
+  };
+  const Case cases[] = {
+      {qv::kTime, "7.4", 7.4, 0.75},         {qv::kTime, "-3", -3.0, 0.0},
+      {qv::kTime, "7.24", 7.24, 0.7},        {qv::kCompression, "2.3", 2.3, 0.225},
+      {qv::kOutput, "45 dB", 45.0, 1.0},     {qv::kOutput, "0.26", 0.26, 1.0 / 60},
+      {qv::kOutput, " +4.5 dB ", 4.5, 0.15}, {qv::kRatio, "6", 6.0, 5.0 / 6},
+  };
+  for (const Case& c : cases) {
+    double plain = 0.0, v = -1.0;
+    ASSERT_TRUE(qv::plainFromText(c.index, c.text, plain)) << c.text;
+    EXPECT_EQ(plain, c.plain) << c.text;
+    ASSERT_TRUE(qv::normalisedFromText(c.index, c.text, v)) << c.text;
+    EXPECT_NEAR(v, c.normalised, 1e-12) << c.text;
+  }
+}
+
+}  // namespace

@@ -496,11 +496,7 @@ TEST_F(EditorWindow, ProgramArrowsStepThroughTheBank) {
     window->moveTo(0, 0);  // away from the bar, so the next click is a new one
     idleFor(2);
     EXPECT_EQ(host.dispatchString(effGetProgramName), preset.name);
-    EXPECT_FLOAT_EQ(parameter(0), preset.process);
-    EXPECT_FLOAT_EQ(parameter(2), preset.ratio);
-    EXPECT_FLOAT_EQ(parameter(4), preset.time);
-    EXPECT_FLOAT_EQ(parameter(5), preset.compression);
-    EXPECT_FLOAT_EQ(parameter(6), preset.output);
+    for (VstInt32 index : {0, 2, 4, 5, 6}) EXPECT_FLOAT_EQ(parameter(index), preset.values[index]) << index;
     // The host hears every parameter of the new program as an edit of its own.
     for (VstInt32 index = 0; index < 12; ++index) EXPECT_TRUE(received(audioMasterEndEdit, index)) << index;
     EXPECT_TRUE(showsPanel());

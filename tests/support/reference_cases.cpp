@@ -97,8 +97,7 @@ void applyChange(AEffect* effect, const ParameterChange& change) {
     return;
   }
   const qv::FactoryPreset& p = qv::kFactoryPresets[static_cast<int>(change.value)];
-  const float values[12] = {p.process, 0.0f, p.ratio, 0.0f, p.time, p.compression, p.output};
-  for (int i = 0; i < 12; ++i) effect->setParameter(effect, i, values[i]);
+  for (int i = 0; i < 12; ++i) effect->setParameter(effect, i, p.values[i]);
 }
 
 VstSpeakerArrangement arrangementOf(int channels) {

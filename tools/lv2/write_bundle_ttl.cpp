@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "engine/identity.h"
 #include "engine/parameters.h"
 #include "platform/lv2/turtle.h"
 #include "plugin/lv2/lv2_ports.h"
@@ -38,25 +39,13 @@ std::string presetUri(int program) {
   return uri(text);
 }
 
-// The normalised value of a factory program row for a parameter.
-float factoryValue(const qv::FactoryPreset& row, qv::ParameterIndex parameter) {
-  switch (parameter) {
-    case qv::kProcess: return row.process;
-    case qv::kRatio: return row.ratio;
-    case qv::kTime: return row.time;
-    case qv::kCompression: return row.compression;
-    case qv::kOutput: return row.output;
-    default: return 0.0f;
-  }
-}
-
 struct Plugin {
   const char* uri;
   const char* name;
   int channels;
 };
 const Plugin kPlugins[] = {
-    {qv::lv2::kStereoUri, "Quarn Velmoor", 2},
+    {qv::lv2::kStereoUri, qv::kIdentity.name, 2},
     {qv::lv2::kMonoUri, "Quarn Velmoor Mono", 1},
 };
 
@@ -69,7 +58,7 @@ void writeAudioPort(std::ostream& out, int index, bool input, const char* symbol
 
 void writeControlPort(std::ostream& out, int index, const qv::lv2::ControlPort& port) {
   const qv::ParameterIndex p = port.parameter;
-  const float defaultValue = qv::lv2::portFromNormalised(p, factoryValue(qv::kFactoryPresets[0], p));
+  const float defaultValue = qv::lv2::portFromNormalised(p, qv::kFactoryPresets[0].values[p]);
   out << "    a lv2:InputPort , lv2:ControlPort ;\n"
       << "    lv2:index " << index << " ;\n"
       << "    lv2:symbol " << turtleString(port.symbol) << " ;\n"
@@ -111,7 +100,7 @@ std::string pluginDescription(const std::string& version, int minor, int micro) 
     out << uri(plugin.uri) << "\n"
         << "  a lv2:Plugin , lv2:CompressorPlugin , doap:Project ;\n"
         << "  doap:name " << turtleString(plugin.name) << " ;\n"
-        << "  doap:maintainer [ foaf:name \"Quarnsound\" ] ;\n"
+        << "  doap:maintainer [ foaf:name " << turtleString(qv::kIdentity.vendor) << " ] ;\n"
         << "  lv2:minorVersion " << minor << " ;\n"
         << "  lv2:microVersion " << micro << " ;\n"
         << "  doap:release [ a doap:Version ; doap:revision " << turtleString(version.c_str()) << " ] ;\n"
@@ -156,14 +145,14 @@ std::string pluginDescription(const std::string& version, int minor, int micro) 
 std::string presets() {
   std::ostringstream out;
   out << kPrefixes;
-  for (int program = 1; program < qv::kNumFactoryPrograms; ++program) {
+  for (int program = 1; program < qv::kNumPrograms; ++program) {
     const qv::FactoryPreset& row = qv::kFactoryPresets[program];
     out << presetUri(program) << "\n  a pset:Preset ;\n  lv2:appliesTo ";
     for (const Plugin& plugin : kPlugins) out << uri(plugin.uri) << (&plugin == &kPlugins[0] ? " , " : " ;\n");
     out << "  rdfs:label " << turtleString(row.name);
     for (const qv::lv2::ControlPort& port : qv::lv2::kControlPorts)
       out << " ;\n  lv2:port [ lv2:symbol " << turtleString(port.symbol) << " ; pset:value "
-          << turtleDecimal(qv::lv2::portFromNormalised(port.parameter, factoryValue(row, port.parameter))) << " ]";
+          << turtleDecimal(qv::lv2::portFromNormalised(port.parameter, row.values[port.parameter])) << " ]";
     out << " .\n\n";
   }
   return out.str();
@@ -177,7 +166,7 @@ std::string manifest() {
         << "> ;\n  rdfs:seeAlso <QuarnVelmoor.ttl> .\n\n";
   out << uri(qv::lv2::kUiUri) << "\n  a ui:X11UI ;\n  ui:binary <" << qv::lv2::kUiBinary
       << "> ;\n  rdfs:seeAlso <QuarnVelmoor.ttl> .\n\n";
-  for (int program = 1; program < qv::kNumFactoryPrograms; ++program)
+  for (int program = 1; program < qv::kNumPrograms; ++program)
     out << presetUri(program) << "\n  a pset:Preset ;\n  lv2:appliesTo " << uri(kPlugins[0].uri) << " , "
         << uri(kPlugins[1].uri) << " ;\n  rdfs:seeAlso <presets.ttl> .\n\n";
   return out.str();
@@ -194,14 +183,15 @@ bool writeFile(const std::string& path, const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int major = 0, minor = 0, micro = 0;
-  if (argc != 3 || std::sscanf(argv[2], "%d.%d.%d", &major, &minor, &micro) != 3) {
-    std::fprintf(stderr, "usage: velmoor-lv2-ttl OUTPUT_FOLDER MAJOR.MINOR.MICRO\n");
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: velmoor-lv2-ttl OUTPUT_FOLDER\n");
     return 2;
   }
   const std::string folder = argv[1];
+  const qv::Identity& id = qv::kIdentity;
+  const std::string description = pluginDescription(id.version, id.versionMinor, id.versionMicro);
   const bool ok = writeFile(folder + "/manifest.ttl", manifest()) &&
-                  writeFile(folder + "/QuarnVelmoor.ttl", pluginDescription(argv[2], minor, micro)) &&
+                  writeFile(folder + "/QuarnVelmoor.ttl", description) &&
                   writeFile(folder + "/presets.ttl", presets());
   return ok ? 0 : 1;
 }

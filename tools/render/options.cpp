@@ -132,8 +132,8 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
 
 int findFactoryProgram(const std::string& nameOrNumber) {
   int number = -1;
-  if (parseInt(nameOrNumber, 0, qv::kNumFactoryPrograms - 1, number)) return number;
-  for (int k = 0; k < qv::kNumFactoryPrograms; ++k)
+  if (parseInt(nameOrNumber, 0, qv::kNumPrograms - 1, number)) return number;
+  for (int k = 0; k < qv::kNumPrograms; ++k)
     if (strcasecmp(nameOrNumber.c_str(), qv::kFactoryPresets[k].name) == 0) return k;
   return -1;
 }

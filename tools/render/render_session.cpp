@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/identity.h"
 #include "engine/parameters.h"
+#include "presets/program_count.h"
 #include "tools/render/audio_file.h"
 #include "tools/render/demo_programme.h"
 #include "tools/render/effect_host.h"
@@ -25,8 +27,6 @@ namespace qvrender {
 
 namespace {
 
-constexpr int kSoundParameters[] = {qv::kProcess, qv::kRatio, qv::kTime, qv::kCompression, qv::kOutput};
-
 std::string fixed(double x, int decimals) {
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, "%.*f", decimals, x);
@@ -36,10 +36,10 @@ std::string fixed(double x, int decimals) {
 // "Valve, 3:1, Time 5.00, Compression 5.00, Output 0.00" - what the host's displays show.
 std::string soundSettings(const EffectHost& host) {
   std::string s;
-  for (int index : kSoundParameters) {
+  for (int index : qv::kPublishedParameters.at) {
     if (!s.empty()) s += ", ";
     const std::string display = host.text(effGetParamDisplay, index);
-    if (index == qv::kProcess || index == qv::kRatio)
+    if (qv::isEnumeration(index))
       s += display;
     else
       s += host.text(effGetParamName, index) + " " + display;
@@ -296,6 +296,7 @@ int printInfo(std::ostream& out, std::ostream& err) {
   out << "vendor          " << host.text(effGetVendorString) << ", version "
       << host.dispatch(effGetVendorVersion) << "\n";
   out << "unique ID       " << idText << "\n";
+  out << "release         " << qv::kIdentity.version << "\n";
   out << "VST version     " << host.dispatch(effGetVstVersion) << ", category " << host.dispatch(effGetPlugCategory)
       << "\n";
   out << "channels        " << e->numInputs << " in, " << e->numOutputs << " out; latency "
@@ -338,7 +339,7 @@ int listPresets(std::ostream& out, std::ostream& err) {
   std::snprintf(header, sizeof header, "%3s  %-22s %-6s %-6s %6s %12s %7s\n", "no", "name", "Process", "Ratio", "Time",
                 "Compression", "Output");
   out << header;
-  for (int k = 0; k < 33; ++k) {
+  for (int k = 0; k < qv::kNumPrograms; ++k) {
     host.selectProgram(k);
     char line[160];
     std::snprintf(line, sizeof line, "%3d  %-22s %-7s %-6s %6s %12s %7s\n", k,

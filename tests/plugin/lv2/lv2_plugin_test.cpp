@@ -240,7 +240,7 @@ TEST(Lv2Presets, TheFactoryProgramsRecallTheirExactValues) {
     labels.insert(name);
 
     int program = 0;
-    for (int k = 1; k < qv::kNumFactoryPrograms; ++k)
+    for (int k = 1; k < qv::kNumPrograms; ++k)
       if (name == qv::kFactoryPresets[k].name) program = k;
     ASSERT_GT(program, 0) << name;
     SCOPED_TRACE(name);
@@ -260,11 +260,7 @@ TEST(Lv2Presets, TheFactoryProgramsRecallTheirExactValues) {
     ASSERT_NE(vst, nullptr);
     host.dispatch(effSetSampleRate, 0, 0, nullptr, 48000.0f);
     const qv::FactoryPreset& row = qv::kFactoryPresets[program];
-    vst->setParameter(vst, 0, row.process);
-    vst->setParameter(vst, 2, row.ratio);
-    vst->setParameter(vst, 4, row.time);
-    vst->setParameter(vst, 5, row.compression);
-    vst->setParameter(vst, 6, row.output);
+    for (VstInt32 index : {0, 2, 4, 5, 6}) vst->setParameter(vst, index, row.values[index]);
     host.dispatch(effMainsChanged, 0, 0);
     host.dispatch(effMainsChanged, 0, 1);
 
@@ -280,13 +276,13 @@ TEST(Lv2Presets, TheFactoryProgramsRecallTheirExactValues) {
     }
     for (int index : {0, 2, 4, 5, 6}) EXPECT_EQ(lv2.parameterDisplay(index), host.dispatchString(effGetParamDisplay, index));
     // Time acts unstepped: exactly the program's value. The others act on their steps.
-    EXPECT_EQ(lv2.parameter(4), row.time);
+    EXPECT_EQ(lv2.parameter(4), row.values[qv::kTime]);
     EXPECT_EQ(lv2L, vstL);
     EXPECT_EQ(lv2R, vstR);
   }
   lilv_nodes_free(presets);
   std::multiset<std::string> factory;
-  for (int k = 1; k < qv::kNumFactoryPrograms; ++k) factory.insert(qv::kFactoryPresets[k].name);
+  for (int k = 1; k < qv::kNumPrograms; ++k) factory.insert(qv::kFactoryPresets[k].name);
   EXPECT_EQ(labels, factory) << "each factory program once, by its name";
 }
 

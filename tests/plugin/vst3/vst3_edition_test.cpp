@@ -262,6 +262,7 @@ TEST(Vst3Module, OneEffectClassUnderItsFixedId) {
   EXPECT_STREQ(info.vendor, "Quarnsound");
   EXPECT_STREQ(info.category, "Audio Module Class");
   EXPECT_STREQ(info.subCategories, "Fx|Dynamics");
+  EXPECT_STREQ(info.version, QV_PROJECT_VERSION) << "the project's version";
   // The id saved sessions hold: never to change (the README gives both forms).
   std::string hex;
   for (unsigned char b : info.cid) {

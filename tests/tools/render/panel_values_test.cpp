@@ -52,7 +52,11 @@ INSTANTIATE_TEST_SUITE_P(
         GoodCase{"Output=4.5", qv::kOutput, static_cast<float>(9.0 / 60.0), "4.50"},
         GoodCase{"Output=30", qv::kOutput, 1.0f, "30.00"}, GoodCase{"Output=0.5", qv::kOutput,
                                                                      static_cast<float>(1.0 / 60.0), "0.50"},
-        GoodCase{" Time = 2.5 ", qv::kTime, static_cast<float>(5.0 / 20.0), "2.50"}));
+        GoodCase{" Time = 2.5 ", qv::kTime, static_cast<float>(5.0 / 20.0), "2.50"},
+        // The unit may follow, as the panel's read-out shows it.
+        GoodCase{"Output=4.5 dB", qv::kOutput, static_cast<float>(9.0 / 60.0), "4.50"},
+        GoodCase{"Output=4.5dB", qv::kOutput, static_cast<float>(9.0 / 60.0), "4.50"},
+        GoodCase{"Ratio=4 :1", qv::kRatio, static_cast<float>(4.0 / 6.0), "4:1"}));
 
 struct BadCase {
   const char* text;
@@ -79,7 +83,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"Time=-0.5", "out of range"}, BadCase{"Time=5.25", "steps of 0.5"},
                       BadCase{"Compression=6.3", "steps of 0.25"}, BadCase{"Output=30.5", "out of range (0 to 30)"},
                       BadCase{"Output=4.4", "steps of 0.5"}, BadCase{"Output=", "not a number"},
-                      BadCase{"Output=4.5dB", "not a number"}, BadCase{"Time=nan", "not a number"},
+                      BadCase{"Output=4.5 volts", "not a number"},
+                      BadCase{"Time=4.5 dB", "not a number"}, BadCase{"Time=nan", "not a number"},
                       BadCase{"Time=inf", "not a number"}, BadCase{"Compression=1e400", "not a number"}));
 
 }  // namespace

@@ -32,11 +32,7 @@ const std::vector<std::string> kSettings = {"--preset", "Leveller", "--set", "Ra
 void applySettingsAsAHost(AEffect* e) {
   const qv::FactoryPreset& p = qv::kFactoryPresets[kProgram];
   float values[12] = {};
-  values[0] = p.process;
-  values[2] = p.ratio;
-  values[4] = p.time;
-  values[5] = p.compression;
-  values[6] = p.output;
+  for (int i = 0; i < 12; ++i) values[i] = p.values[i];
   values[2] = static_cast<float>(5.0 / 6.0);  // Ratio=6:1
   values[6] = static_cast<float>(9.0 / 60.0);  // Output=4.5
   for (int i = 0; i < 12; ++i) e->setParameter(e, i, values[i]);
