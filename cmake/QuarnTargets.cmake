@@ -115,6 +115,21 @@ function(qv_vst3_module name)
   endif()
 endfunction()
 
+# A CLAP module: <DIR>/<OUTPUT_NAME>.clap (DIR defaults to <build>/clap), one file on
+# Linux and Windows alike; only the data symbol clap_entry leaves it.
+function(qv_clap_module name)
+  cmake_parse_arguments(M "" "OUTPUT_NAME;DIR" "SOURCES;LIBRARIES" ${ARGN})
+  if(NOT M_DIR)
+    set(M_DIR ${CMAKE_BINARY_DIR}/clap)
+  endif()
+  set(exports ${CMAKE_BINARY_DIR}/clap-exports/${M_OUTPUT_NAME})
+  file(CONFIGURE OUTPUT ${exports}.map CONTENT "{\n  global: clap_entry;\n  local: *;\n};\n")
+  file(CONFIGURE OUTPUT ${exports}.def CONTENT "LIBRARY ${M_OUTPUT_NAME}.clap\nEXPORTS\n  clap_entry DATA\n")
+  qv_plugin_module(${name} DIR ${M_DIR} OUTPUT_NAME ${M_OUTPUT_NAME} DEF_FILE ${exports}.def
+    EXPORTS ${exports}.map SOURCES ${M_SOURCES} LIBRARIES qv_clap ${M_LIBRARIES})
+  set_target_properties(${name} PROPERTIES SUFFIX ".clap")
+endfunction()
+
 function(qv_executable name)
   add_executable(${name} ${ARGN})
   target_compile_options(${name} PRIVATE ${QV_COMMON_OPTIONS})
