@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/identity.h"
 #include "platform/vst3/vst3_interfaces.h"
 #include "plugin/effect_core.h"
 #include "plugin/vst3/vst3_parameters.h"
