@@ -303,7 +303,11 @@ void ClapEffect::applyEvent(const clap_event_header_t* e) {
   }
   if (!isPanelParameter(pv->param_id)) return;  // the gain reduction is read-only
   // The core records the change for the panel too: it follows in its idle.
-  effect.setParameter(int(pv->param_id), float(normalisedFromPlain(pv->param_id, pv->value)));
+  const float v = float(normalisedFromPlain(pv->param_id, pv->value));
+  effect.setParameter(int(pv->param_id), v);
+  HostValue& h = hostValues[pv->param_id];
+  h.plain.store(std::isnan(pv->value) ? plainFromNormalised(pv->param_id, v) : pv->value, std::memory_order_relaxed);
+  h.stored.store(v, std::memory_order_relaxed);
 }
 
 void ClapEffect::sendPanelEvents(const clap_output_events_t* out) {
@@ -411,7 +415,17 @@ bool ClapEffect::getValue(uint32_t id, double& value) const {
   switch (p->role) {
     case Role::Bypass: value = bypass.load(std::memory_order_relaxed) ? 1.0 : 0.0; break;
     case Role::GainReduction: value = gainReductionDb(core.getMeterGain()); break;
-    default: value = plainFromNormalised(id, core.getParameter(int(id)));
+    default: {
+      const float now = core.getParameter(int(id));
+      const HostValue& h = hostValues[id];
+      const double plain = h.plain.load(std::memory_order_relaxed);
+      // The host's own value where it still stands (limited to the range, a
+      // choice on its number); what the effect holds otherwise.
+      const PlainRange range = rangeOf(*p);
+      value = h.stored.load(std::memory_order_relaxed) == now && !range.stepped
+                  ? (plain < range.minimum ? range.minimum : plain > range.maximum ? range.maximum : plain)
+                  : plainFromNormalised(id, now);
+    }
   }
   return true;
 }

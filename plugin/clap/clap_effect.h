@@ -112,6 +112,14 @@ class ClapEffect final : public EffectNotifications {
   const clap::clap_host_posix_fd_support_t* hostFds = nullptr;
   const clap::clap_host_preset_load_t* hostPresetLoad = nullptr;
 
+  // The plain value the host set last per panel parameter, and the effect's
+  // value it became: get_value answers the host's own value while the effect
+  // still holds what it was set to (written on the audio thread, read on the main one).
+  struct HostValue {
+    std::atomic<double> plain{0.0};
+    std::atomic<float> stored{-1.0f};
+  };
+  HostValue hostValues[kNumParameters];
   std::atomic<bool> bypass{false};
   std::atomic<bool> processing{false};
   bool active = false;
