@@ -243,6 +243,19 @@ ClapEffect::ClapEffect(const clap_host_t* host, const clap_plugin_descriptor_t* 
             pStart,     pStop,    pReset,  pProcess, pExtension, pOnMainThread};
   effect.setChannels(mono ? 1 : 2);
   effect.setNotifications(this);
+  knowEffectValues();
+}
+
+void ClapEffect::know(uint32_t id, double plain, float stored) {
+  known[id].plain.store(plain, std::memory_order_relaxed);
+  known[id].stored.store(stored, std::memory_order_relaxed);
+}
+
+void ClapEffect::knowEffectValues() {
+  for (ParameterIndex index : kPublishedParameters.at) {
+    const float v = effect.getParameter(index);
+    know(uint32_t(index), plainFromNormalised(uint32_t(index), v), v);
+  }
 }
 
 ClapEffect::~ClapEffect() {
@@ -305,9 +318,7 @@ void ClapEffect::applyEvent(const clap_event_header_t* e) {
   // The core records the change for the panel too: it follows in its idle.
   const float v = float(normalisedFromPlain(pv->param_id, pv->value));
   effect.setParameter(int(pv->param_id), v);
-  HostValue& h = hostValues[pv->param_id];
-  h.plain.store(std::isnan(pv->value) ? plainFromNormalised(pv->param_id, v) : pv->value, std::memory_order_relaxed);
-  h.stored.store(v, std::memory_order_relaxed);
+  know(pv->param_id, std::isnan(pv->value) ? plainFromNormalised(pv->param_id, v) : pv->value, v);
 }
 
 void ClapEffect::sendPanelEvents(const clap_output_events_t* out) {
@@ -417,7 +428,7 @@ bool ClapEffect::getValue(uint32_t id, double& value) const {
     case Role::GainReduction: value = gainReductionDb(core.getMeterGain()); break;
     default: {
       const float now = core.getParameter(int(id));
-      const HostValue& h = hostValues[id];
+      const KnownValue& h = known[id];
       const double plain = h.plain.load(std::memory_order_relaxed);
       // The host's own value where it still stands (limited to the range, a
       // choice on its number); what the effect holds otherwise.
@@ -458,6 +469,7 @@ bool ClapEffect::loadState(const clap_istream_t* stream) {
   bool restoredBypass = false;
   if (!decodeState(bytes.data(), bytes.size(), effect, restoredBypass)) return false;
   bypass.store(restoredBypass, std::memory_order_relaxed);
+  knowEffectValues();
   // The preset bar lists the program names: an open panel is built anew from the store.
   if (effect.panel().isOpen()) {
     stopIdle();
@@ -596,13 +608,35 @@ void ClapEffect::queuePanelEvent(uint16_t type, uint32_t id, double value) {
     hostParams->request_flush(host);
 }
 
-void ClapEffect::gestureBegin(int parameter) { queuePanelEvent(CLAP_EVENT_PARAM_GESTURE_BEGIN, uint32_t(parameter), 0.0); }
+void ClapEffect::gestureBegin(int parameter) {
+  if (!isPanelParameter(uint32_t(parameter))) return;
+  gestureOpen[parameter] = true;
+  queuePanelEvent(CLAP_EVENT_PARAM_GESTURE_BEGIN, uint32_t(parameter), 0.0);
+}
 
 void ClapEffect::gestureValue(int parameter, float value) {
-  queuePanelEvent(CLAP_EVENT_PARAM_VALUE, uint32_t(parameter), plainFromNormalised(uint32_t(parameter), value));
+  const uint32_t id = uint32_t(parameter);
+  if (!isPanelParameter(id)) return;
+  const double plain = plainFromNormalised(id, value);
+  const bool changed = known[id].stored.load(std::memory_order_relaxed) != value;
+  know(id, plain, value);
+  if (gestureOpen[id]) {
+    queuePanelEvent(CLAP_EVENT_PARAM_VALUE, id, plain);
+    return;
+  }
+  // The panel also reports values outside a gesture (a control pressed before
+  // its drag starts): an unchanged one is dropped, a changed one gets a gesture
+  // of its own, so hosts see every edit inside one.
+  if (!changed) return;
+  queuePanelEvent(CLAP_EVENT_PARAM_GESTURE_BEGIN, id, 0.0);
+  queuePanelEvent(CLAP_EVENT_PARAM_VALUE, id, plain);
+  queuePanelEvent(CLAP_EVENT_PARAM_GESTURE_END, id, 0.0);
+  if (hostState && hostState->mark_dirty) hostState->mark_dirty(host);
 }
 
 void ClapEffect::gestureEnd(int parameter) {
+  if (!isPanelParameter(uint32_t(parameter))) return;
+  gestureOpen[parameter] = false;
   queuePanelEvent(CLAP_EVENT_PARAM_GESTURE_END, uint32_t(parameter), 0.0);
   if (hostState && hostState->mark_dirty) hostState->mark_dirty(host);
 }

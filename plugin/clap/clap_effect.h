@@ -112,14 +112,18 @@ class ClapEffect final : public EffectNotifications {
   const clap::clap_host_posix_fd_support_t* hostFds = nullptr;
   const clap::clap_host_preset_load_t* hostPresetLoad = nullptr;
 
-  // The plain value the host set last per panel parameter, and the effect's
-  // value it became: get_value answers the host's own value while the effect
-  // still holds what it was set to (written on the audio thread, read on the main one).
-  struct HostValue {
+  // Per panel parameter, the value the host knows (it set it, or was sent it)
+  // as a plain value and as the effect's value it means: get_value answers the
+  // host's own plain value while the effect still holds it. Written on the audio
+  // thread (events) and the GUI thread (the panel), read on the main thread.
+  struct KnownValue {
     std::atomic<double> plain{0.0};
     std::atomic<float> stored{-1.0f};
   };
-  HostValue hostValues[kNumParameters];
+  void know(uint32_t id, double plain, float stored);
+  void knowEffectValues();
+  KnownValue known[kNumParameters];
+  bool gestureOpen[kNumParameters] = {};  // GUI thread
   std::atomic<bool> bypass{false};
   std::atomic<bool> processing{false};
   bool active = false;
