@@ -118,8 +118,12 @@ TEST_F(ClapPanel, OpensEmbeddedOnTheHostsLoopAndCloses) {
   EXPECT_EQ(h, uint32_t(kPanelHeight));
   EXPECT_FALSE(gui->set_size(fx->plugin(), 1000, 10));
   EXPECT_TRUE(gui->set_size(fx->plugin(), kPanelWidth, kPanelHeight));
+#if defined(_WIN32)
+  // Windows: a thread timer of the panel's own, run by the host's message loop.
+  EXPECT_TRUE(host.timers.empty());
+#else
+  // Linux: the idle and the X connection's descriptor on the host's loop, no thread of ours.
   ASSERT_EQ(host.timers.size(), 1u);
-#if !defined(_WIN32)
   ASSERT_EQ(host.fds.size(), 1u) << "the X connection's descriptor";
   EXPECT_EQ(host.fds[0].flags, CLAP_POSIX_FD_READ);
 #endif
@@ -128,7 +132,9 @@ TEST_F(ClapPanel, OpensEmbeddedOnTheHostsLoopAndCloses) {
   EXPECT_EQ(shown.h, kPanelWidth);
   EXPECT_EQ(shown.v, kPanelHeight);
   EXPECT_TRUE(turnUntil([&] { return timeKnobMismatches(10) == 0; })) << "the Time knob does not show 5";
+#if !defined(_WIN32)
   EXPECT_GT(fx->timerCallbacks, 0);
+#endif
   fx->closeGui();
   expectNothingLeft();
   // A second GUI opens again in the same host window.
