@@ -182,7 +182,13 @@ bool QVC_ABI guiGetSize(const clap_plugin_t* p, uint32_t* w, uint32_t* h) {
 }
 // The panel comes in five fixed sizes, chosen by scale or from its own menu.
 bool QVC_ABI guiCanResize(const clap_plugin_t*) { return false; }
-bool QVC_ABI guiHints(const clap_plugin_t*, clap_gui_resize_hints_t*) { return false; }
+// Some hosts ask even when the GUI cannot be resized: neither way, its own proportions.
+bool QVC_ABI guiHints(const clap_plugin_t* p, clap_gui_resize_hints_t* hints) {
+  uint32_t w = 0, h = 0;
+  if (!hints || !ClapEffect::of(p)->guiGetSize(w, h)) return false;
+  *hints = {false, false, true, w, h};
+  return true;
+}
 bool QVC_ABI guiAdjust(const clap_plugin_t* p, uint32_t* w, uint32_t* h) { return guiGetSize(p, w, h); }
 bool QVC_ABI guiSetSize(const clap_plugin_t* p, uint32_t w, uint32_t h) {
   uint32_t ow = 0, oh = 0;

@@ -111,6 +111,9 @@ TEST_F(ClapPanel, OpensEmbeddedOnTheHostsLoopAndCloses) {
   EXPECT_EQ(fx->guiHeight, uint32_t(kPanelHeight));
   const auto* gui = fx->extension<clap_plugin_gui_t>(CLAP_EXT_GUI);
   EXPECT_FALSE(gui->can_resize(fx->plugin()));
+  clap_gui_resize_hints_t hints{true, true, false, 0, 0};
+  ASSERT_TRUE(gui->get_resize_hints(fx->plugin(), &hints));
+  EXPECT_FALSE(hints.can_resize_horizontally || hints.can_resize_vertically);
   // Any proposal comes back as the one size there is.
   uint32_t w = 1000, h = 10;
   ASSERT_TRUE(gui->adjust_size(fx->plugin(), &w, &h));
