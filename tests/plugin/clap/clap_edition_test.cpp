@@ -265,6 +265,8 @@ TEST(ClapPlugin, OffersItsExtensionsAndPorts) {
     Host host;
     Instance fx(module(), host, id);
     ASSERT_TRUE(fx.ok());
+    EXPECT_EQ(host.callsBeforeInit, 0) << "a host call inside create_plugin";
+    EXPECT_EQ(host.offMainThreadCalls, 0);
     for (const char* ext : {CLAP_EXT_AUDIO_PORTS, CLAP_EXT_PARAMS, CLAP_EXT_STATE, CLAP_EXT_LATENCY, CLAP_EXT_TAIL,
                             CLAP_EXT_GUI, CLAP_EXT_TIMER_SUPPORT, CLAP_EXT_PRESET_LOAD, CLAP_EXT_PRESET_LOAD_COMPAT})
       EXPECT_NE(fx.extension<void>(ext), nullptr) << ext;
