@@ -15,6 +15,8 @@
 #include <windows.h>
 #endif
 
+#include "platform/system/settings_store.h"
+#include "presets/panel_scale_preference.h"
 #include "resources/bitmap_resources.h"
 #include "tests/support/clap_host.h"
 #include "tests/support/host_window.h"
@@ -296,6 +298,47 @@ TEST_F(ClapPanel, ScaleChoosesTheNearestPanelSize) {
     EXPECT_NEAR(double(height) / w, double(kPanelHeight) / kPanelWidth, 0.01);
     EXPECT_FALSE(gui->set_scale(scaled.plugin(), 0.0));
     gui->destroy(scaled.plugin());
+  }
+}
+
+// The panel's own size menu under a real right click: the host is asked for the
+// room; a host that makes it gets the panel rebuilt at the new size, one that
+// refuses keeps it as it is.
+TEST_F(ClapPanel, SizeMenuAsksTheHostForTheRoom) {
+  for (bool hostMakesRoom : {true, false}) {
+    SCOPED_TRACE(hostMakesRoom ? "host makes room" : "host refuses");
+    host.acceptResize = hostMakesRoom;
+    host.resizeRequests.clear();
+    ASSERT_TRUE(fx->openGui(window->parentHandle()));
+    CPoint shown;
+    ASSERT_TRUE(turnUntil([&] { return window->childShown(shown); }));
+    turnFor(3);
+    // Right click on the bare plate left of the Ratio switch: the menu opens
+    // there, its heading first, then 100 % ... 200 %.
+    const CPoint bare(20, 100);
+    window->moveTo(bare.h, bare.v);
+    turnFor(2);
+    window->pressRight();
+    window->releaseRight();
+    turnFor(5);
+    window->moveTo(bare.h + 30, bare.v + 1 + 5 * 15 + 7);  // 200 %
+    turnFor(2);
+    window->pressLeft();
+    window->releaseLeft();
+    ASSERT_TRUE(turnUntil([&] { return !host.resizeRequests.empty(); })) << "the host heard nothing";
+    // The rebuilt panel may tell its size once more: always the one chosen.
+    for (const auto& r : host.resizeRequests) EXPECT_EQ(r, (std::pair<uint32_t, uint32_t>(800, 618)));
+    const CPoint want = hostMakesRoom ? CPoint(800, 618) : CPoint(kPanelWidth, kPanelHeight);
+    EXPECT_TRUE(turnUntil([&] { return window->childShown(shown) && shown == want; }))
+        << "panel " << shown.h << " x " << shown.v;
+    const auto* gui = fx->extension<clap_plugin_gui_t>(CLAP_EXT_GUI);
+    uint32_t w = 0, h = 0;
+    ASSERT_TRUE(gui->get_size(fx->plugin(), &w, &h));
+    EXPECT_EQ(CPoint(long(w), long(h)), want) << "what the host is told";
+    fx->closeGui();
+    expectNothingLeft();
+    fx = std::make_unique<Instance>(module(), host, "com.quarnsound.velmoor");
+    qv::writePanelScale(qv::system::settingsStore(), 0);
   }
 }
 
