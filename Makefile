@@ -74,6 +74,7 @@ bench: linux
 	$(LINUX)/bench/velmoor-bench
 	$(LINUX)/bench/velmoor-panel-bench
 	$(LINUX)/bench/velmoor-panel-hover-bench
+	$(LINUX)/bench/velmoor-edition-bench
 
 # Ours against the peer plug-ins (needs valgrind, zam-plugins and lsp-plugins-vst installed).
 bench-compare: linux
