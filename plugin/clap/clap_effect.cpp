@@ -428,12 +428,11 @@ clap_process_status ClapEffect::process(const clap_process_t* p) {
 bool ClapEffect::getValue(uint32_t id, double& value) const {
   const PublishedParameter* p = findPublished(id);
   if (!p) return false;
-  auto& core = const_cast<EffectCore&>(effect);
   switch (p->role) {
     case Role::Bypass: value = bypass.load(std::memory_order_relaxed) ? 1.0 : 0.0; break;
-    case Role::GainReduction: value = gainReductionDb(core.getMeterGain()); break;
+    case Role::GainReduction: value = gainReductionDb(effect.getMeterGain()); break;
     default: {
-      const float now = core.getParameter(int(id));
+      const float now = effect.getParameter(int(id));
       const KnownValue& h = known[id];
       const double plain = h.plain.load(std::memory_order_relaxed);
       // The host's own value where it still stands (limited to the range, a
@@ -536,9 +535,9 @@ bool ClapEffect::guiSetScale(double scale) {
   return true;
 }
 
-bool ClapEffect::guiGetSize(uint32_t& width, uint32_t& height) const {
+bool ClapEffect::guiGetSize(uint32_t& width, uint32_t& height) {
   int w = 0, h = 0;
-  if (!guiCreated || !const_cast<EffectCore&>(effect).panel().preferredSize(w, h) || w <= 0 || h <= 0) return false;
+  if (!guiCreated || !effect.panel().preferredSize(w, h) || w <= 0 || h <= 0) return false;
   width = uint32_t(w);
   height = uint32_t(h);
   return true;

@@ -73,7 +73,7 @@ class ClapEffect final : public EffectNotifications {
   bool guiCreate(const char* api, bool floating);
   void guiDestroy();
   bool guiSetScale(double scale);
-  bool guiGetSize(uint32_t& width, uint32_t& height) const;
+  bool guiGetSize(uint32_t& width, uint32_t& height);
   bool guiSetParent(const clap::clap_window_t* window);
   bool guiShow();
   void onTimer(clap::clap_id timer);
