@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <iterator>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -18,6 +21,7 @@
 #include "engine/parameters.h"
 #include "presets/factory_presets.h"
 #include "tests/support/clap_host.h"
+#include "tests/support/pe_image.h"
 #include "tests/support/signals.h"
 #include "tests/support/vst_host.h"
 
@@ -249,6 +253,29 @@ TEST(ClapModule, DescribesTheStereoAndTheMonoPlugin) {
   EXPECT_NE(module().presetDiscoveryFactory(), nullptr);
   EXPECT_EQ(module().presetDiscoveryFactory(true), module().presetDiscoveryFactory());
 }
+
+#if defined(_WIN32)
+// What a Windows host's loader sees: a DLL for this machine whose only export is
+// the data symbol, undecorated on 32-bit Windows too, importing only the system's DLLs.
+TEST(ClapModule, ExportsOnlyClapEntryAndImportsOnlySystemDlls) {
+  std::ifstream file(QV_CLAP_PATH, std::ios::binary);
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  qvtest::PeImage image;
+  std::string error;
+  ASSERT_TRUE(qvtest::parsePeImage(bytes, image, error)) << error;
+  EXPECT_TRUE(image.isDll);
+  EXPECT_EQ(image.machine, sizeof(void*) == 8 ? qvtest::kMachineAmd64 : qvtest::kMachineI386);
+  ASSERT_EQ(image.exports.size(), 1u);
+  EXPECT_EQ(image.exports[0].name, "clap_entry");
+  static const char* const kSystem[] = {"kernel32.dll", "msvcrt.dll",  "user32.dll", "gdi32.dll",
+                                        "advapi32.dll", "comdlg32.dll", "shell32.dll", "ole32.dll",
+                                        "comctl32.dll", "msimg32.dll", "winmm.dll"};
+  for (std::string dll : image.imports) {
+    std::transform(dll.begin(), dll.end(), dll.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    EXPECT_TRUE(std::find(std::begin(kSystem), std::end(kSystem), dll) != std::end(kSystem)) << dll;
+  }
+}
+#endif
 
 TEST(ClapModule, RefusesAPreReleaseHost) {
   Host host;
