@@ -2,7 +2,6 @@
 // factory of the panel's folder, behind the opaque name the editions pass on.
 #pragma once
 
-#include "plugin/effect_core.h"
 #include "plugin/vezi_vaze.h"
 
 namespace qv {

@@ -191,7 +191,14 @@ void Vst3View::closePanel() {
 void Vst3View::startIdle() {
 #if defined(_WIN32)
   timerId = SetTimer(nullptr, 0, UINT(kIdleMilliseconds), onWin32Timer);
-  if (timerId) timedViews().push_back({timerId, this});
+  if (!timerId) return;
+  try {
+    timedViews().push_back({timerId, this});
+  } catch (...) {
+    // No room to remember it: no timer, rather than one nobody answers.
+    KillTimer(nullptr, timerId);
+    timerId = 0;
+  }
 #else
   // The run loop comes with the frame (or, from some hosts, with the context).
   runLoop = queryAs<IRunLoop>(frame);

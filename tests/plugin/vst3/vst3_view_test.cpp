@@ -171,9 +171,10 @@ class Vst3View : public ::testing::Test {
   void turnFor(int turns) { qvtest::turnFor([this] { turn(); }, turns); }
 
   // Pixels of the Time knob that differ from the frame `frameIndex` of its strip.
-  long timeKnobMismatches(long frameIndex) {
+  long timeKnobMismatches(long frameIndex) { return timeKnobMismatchesIn(*window, frameIndex); }
+  long timeKnobMismatchesIn(qvtest::HostWindow& in, long frameIndex) {
     PixelSurface shot;
-    if (!window->capture(shot)) return -1;
+    if (!in.capture(shot)) return -1;
     const long frameHeight = timeKnob.height / 21;
     long bad = 0;
     for (long v = kTimeKnobArea.top; v < kTimeKnobArea.bottom; ++v)
@@ -322,6 +323,57 @@ TEST_F(Vst3View, HostChangeMovesThePanel) {
   ASSERT_EQ(fx->flush(changes), kResultOk);
   EXPECT_TRUE(turnUntil([&] { return timeKnobMismatches(20) == 0; })) << "the Time knob did not follow the host";
   EXPECT_TRUE(fx->handler.edits.empty()) << "a host change is not echoed back as an edit";
+}
+
+// Many panels open at once, each in a window of its own: every one of them
+// idles, so the last one opened follows the host as the first does.
+TEST_F(Vst3View, EveryOpenPanelFollowsTheHost) {
+  constexpr int kPanels = 20;
+  struct Opened {
+    std::unique_ptr<qvtest::HostWindow> window;
+    std::unique_ptr<Instance> fx;
+    IPlugView* view = nullptr;
+  };
+  std::vector<Opened> panels(kPanels);
+  auto turnAll = [&] {
+    for (Opened& p : panels)
+      if (p.window) p.window->pump();
+    loop.turn();
+  };
+  bool allOpen = true;
+  for (Opened& p : panels) {
+    p.window = std::make_unique<qvtest::HostWindow>(kPanelWidth, kPanelHeight);
+    p.fx = std::make_unique<Instance>(module(), 44100.0, 512, false);
+    if (!p.window->isValid() || !p.fx->ok()) {
+      allOpen = false;
+      break;
+    }
+    p.view = p.fx->controller->createView("editor");
+    if (!p.view) {
+      allOpen = false;
+      break;
+    }
+    p.view->setFrame(&frame);
+    allOpen = p.view->attached(p.window->parentHandle(), kOwnType) == kResultOk && allOpen;
+  }
+  EXPECT_TRUE(allOpen);
+  if (allOpen) {
+    Opened& last = panels.back();
+    EXPECT_TRUE(qvtest::turnUntil(turnAll, [&] { return timeKnobMismatchesIn(*last.window, 10) == 0; }, kPatience));
+    ParameterChanges changes;
+    changes.add(4, 0, 1.0);
+    ASSERT_EQ(last.fx->flush(changes), kResultOk);
+    EXPECT_TRUE(qvtest::turnUntil(turnAll, [&] { return timeKnobMismatchesIn(*last.window, 20) == 0; }, kPatience))
+        << "the panel opened last does not follow the host";
+  }
+  for (Opened& p : panels) {
+    if (p.view) {
+      p.view->removed();
+      p.view->setFrame(nullptr);
+      p.view->release();
+    }
+    p.fx.reset();
+  }
 }
 
 #if !defined(_WIN32)
