@@ -1,10 +1,11 @@
 #include "engine/parameters.h"
 
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
+#include <system_error>
 
 #include "engine/clamp01.h"
 
@@ -71,10 +72,15 @@ void formatParameterDisplay(int index, float v, int processMode, int ratioIndex,
       std::strcpy(text, ratioText(ratioIndex));
       break;
     case DisplayKind::Number:
+    {
       // min + k (max - min) / steps: every shown number is a multiple of 0.25,
-      // exact in binary, so two decimals print it exactly.
-      std::snprintf(text, 16, "%.2f", shownPlain(index, v));
+      // exact in binary, so two decimals print it exactly. Written from whole
+      // hundredths, so the separator is "." whatever numeric locale the host set.
+      const double x = shownPlain(index, v) * 100.0 + 0.5;
+      const unsigned hundredths = x <= 0.0 ? 0u : x >= 99999.0 ? 99999u : static_cast<unsigned>(x);
+      std::snprintf(text, 16, "%u.%02u", hundredths / 100u, hundredths % 100u);
       break;
+    }
     case DisplayKind::Blank:
       std::strcpy(text, " ");
       break;
@@ -123,15 +129,18 @@ Span withoutUnit(Span s, const char* unit) noexcept {
   return s;
 }
 
-// A finite number and nothing else.
+// A finite decimal number ("4.5", "-3", "+2.25", "1e1") and nothing else, with "."
+// as the separator whatever numeric locale the host set.
 bool parseNumber(Span s, double& x) noexcept {
-  if (s.empty() || s.size() >= 64) return false;
-  char buffer[64];
-  std::memcpy(buffer, s.begin, s.size());
-  buffer[s.size()] = '\0';
-  char* end = nullptr;
-  x = std::strtod(buffer, &end);
-  return end == buffer + s.size() && std::isfinite(x);
+  if (!s.empty() && *s.begin == '+') {
+    ++s.begin;  // from_chars takes a minus sign only
+    if (!s.empty() && (*s.begin == '+' || *s.begin == '-')) return false;
+  }
+  double value = 0.0;
+  const std::from_chars_result r = std::from_chars(s.begin, s.end, value, std::chars_format::general);
+  if (r.ec != std::errc() || r.ptr != s.end || !std::isfinite(value)) return false;
+  x = value;
+  return true;
 }
 
 double limited(double x, double minimum, double maximum) noexcept {

@@ -176,9 +176,8 @@ TEST(ParameterFace, BadInputHasADefinedAnswer) {
     int index;
     const char* text;
   };
-  const std::string overlong = "1" + std::string(80, '0');  // a number, but past any sane length
   for (const Text& c : {Text{qv::kTime, nullptr}, Text{qv::kSpare3, "1"}, Text{-4, "Valve"}, Text{qv::kTime, "  "},
-                        Text{qv::kTime, overlong.c_str()}, Text{qv::kTime, "nan"}, Text{qv::kOutput, "inf dB"},
+                        Text{qv::kTime, "+-3"}, Text{qv::kTime, "nan"}, Text{qv::kOutput, "inf dB"},
                         Text{qv::kTime, "0x"}, Text{qv::kRatio, "3:1:1"}, Text{qv::kProcess, "Valve Valve"}}) {
     double v = -1.0;
     EXPECT_FALSE(qv::normalisedFromText(c.index, c.text, v)) << c.index << " " << (c.text ? c.text : "(null)");
@@ -197,6 +196,7 @@ TEST(ParameterFace, BadInputHasADefinedAnswer) {
 // Typed numbers go to the nearest step the display shows and stay in range;
 // the plain value of a text is the number as written.
 TEST(ParameterFace, TypedNumbersLandOnTheDisplaysSteps) {
+  const std::string overlong = "1" + std::string(80, '0');
   struct Case {
     int index;
     const char* text;
@@ -208,6 +208,8 @@ TEST(ParameterFace, TypedNumbersLandOnTheDisplaysSteps) {
       {qv::kTime, "7.24", 7.24, 0.7},        {qv::kCompression, "2.3", 2.3, 0.225},
       {qv::kOutput, "45 dB", 45.0, 1.0},     {qv::kOutput, "0.26", 0.26, 1.0 / 60},
       {qv::kOutput, " +4.5 dB ", 4.5, 0.15}, {qv::kRatio, "6", 6.0, 5.0 / 6},
+      {qv::kTime, ".5", 0.5, 0.05},          {qv::kTime, "1e1", 10.0, 1.0},
+      {qv::kTime, overlong.c_str(), 1e80, 1.0},  // long, but a number: limited to the range
   };
   for (const Case& c : cases) {
     double plain = 0.0, v = -1.0;

@@ -291,7 +291,7 @@ TEST(RendererListings, PresetsAndIdentityAsTheHostSeesThem) {
   ASSERT_EQ(info.exitCode, 0);
   for (const char* line : {"effect name     Quarn Velmoor", "product         Quarn Velmoor - opto compressor",
                            "unique ID       QVMR", "version 1120", "category 4", "parameters      12",
-                           "\"Compression\"  5.00"})
+                           "\"Compression\"  5.00", "release         " QV_PROJECT_VERSION "\n"})
     EXPECT_NE(info.out.find(line), std::string::npos) << line << "\n" << info.out;
 }
 
