@@ -62,11 +62,11 @@ test-asan: asan
 # closed 2000 times against audio-thread automation, program changes and renames).
 tsan: deps
 	cmake -S . -B $(TSAN) $(SANITIZE_FLAGS) -DQV_SANITIZE=thread
-	cmake --build $(TSAN) -j $(JOBS) --target editor_panel_threads_test
+	cmake --build $(TSAN) -j $(JOBS) --target editor_panel_threads_test plugin_clap_effect_test
 
 test-tsan: tsan
 	TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-	  ctest --test-dir $(TSAN) -R '^PanelThreads\.' --output-on-failure --no-tests=error
+	  ctest --test-dir $(TSAN) -R '^(PanelThreads|PanelEventQueue)\.' --output-on-failure --no-tests=error
 
 test: test-linux test-win32 test-win64 test-asan test-tsan
 

@@ -4,7 +4,9 @@
 // spare parameters, flush requests only while not processing).
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
+#include <thread>
 #include <vector>
 
 #include "plugin/clap/clap_effect.h"
@@ -42,6 +44,34 @@ TEST(PanelEventQueue, KeepsOrderAcrossTheWrapAndDropsWhenFull) {
   EXPECT_EQ(all.back(), PanelEventQueue::kCapacity - 1) << "the newest was dropped, the oldest kept";
   EXPECT_TRUE(drained(q).empty());
   EXPECT_TRUE(q.push({0, 1, 0.0})) << "room again once drained";
+}
+
+// The GUI thread pushing while the audio thread drains: every event taken comes
+// in the order pushed, and every event pushed (the ring not being full) is taken.
+TEST(PanelEventQueue, OneWriterAndOneReaderAtOnce) {
+  PanelEventQueue q;
+  constexpr uint32_t kEvents = 200000;
+  std::atomic<bool> done{false};
+  std::vector<uint32_t> pushed;
+  pushed.reserve(kEvents);
+  std::thread gui([&] {
+    for (uint32_t i = 0; i < kEvents; ++i)
+      if (q.push({qv::clap::CLAP_EVENT_PARAM_VALUE, i, double(i)})) pushed.push_back(i);
+    done.store(true);
+  });
+  std::vector<uint32_t> taken;
+  taken.reserve(kEvents);
+  bool valuesMatch = true;
+  auto take = [&](const PanelEventQueue::Event& e) {
+    valuesMatch = valuesMatch && e.value == double(e.id);
+    taken.push_back(e.id);
+  };
+  while (!done.load()) q.drain(take);
+  gui.join();
+  q.drain(take);
+  EXPECT_EQ(taken, pushed);
+  EXPECT_TRUE(valuesMatch) << "an event was read before it was written whole";
+  EXPECT_GT(pushed.size(), size_t(PanelEventQueue::kCapacity));
 }
 
 class ClapNotifications : public ::testing::Test {
