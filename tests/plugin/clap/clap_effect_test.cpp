@@ -46,17 +46,16 @@ TEST(PanelEventQueue, KeepsOrderAcrossTheWrapAndDropsWhenFull) {
   EXPECT_TRUE(q.push({0, 1, 0.0})) << "room again once drained";
 }
 
-// The GUI thread pushing while the audio thread drains: every event taken comes
-// in the order pushed, and every event pushed (the ring not being full) is taken.
+// The GUI thread pushing while the audio thread drains: the writer waits for
+// room whenever the ring is full (so the two must take turns many times), and
+// every event is taken whole, in the order pushed.
 TEST(PanelEventQueue, OneWriterAndOneReaderAtOnce) {
   PanelEventQueue q;
-  constexpr uint32_t kEvents = 200000;
+  constexpr uint32_t kEvents = 100000;
   std::atomic<bool> done{false};
-  std::vector<uint32_t> pushed;
-  pushed.reserve(kEvents);
   std::thread gui([&] {
     for (uint32_t i = 0; i < kEvents; ++i)
-      if (q.push({qv::clap::CLAP_EVENT_PARAM_VALUE, i, double(i)})) pushed.push_back(i);
+      while (!q.push({qv::clap::CLAP_EVENT_PARAM_VALUE, i, double(i)})) std::this_thread::yield();
     done.store(true);
   });
   std::vector<uint32_t> taken;
@@ -69,9 +68,9 @@ TEST(PanelEventQueue, OneWriterAndOneReaderAtOnce) {
   while (!done.load()) q.drain(take);
   gui.join();
   q.drain(take);
-  EXPECT_EQ(taken, pushed);
+  ASSERT_EQ(taken.size(), size_t(kEvents));
+  for (uint32_t i = 0; i < kEvents; ++i) ASSERT_EQ(taken[i], i) << "out of order";
   EXPECT_TRUE(valuesMatch) << "an event was read before it was written whole";
-  EXPECT_GT(pushed.size(), size_t(PanelEventQueue::kCapacity));
 }
 
 class ClapNotifications : public ::testing::Test {
