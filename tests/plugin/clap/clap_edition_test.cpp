@@ -623,6 +623,9 @@ TEST(ClapPresets, DiscoveryListsTheFactoryProgramsAndEachLoads) {
   Host host;
   Instance fx(module(), host, kStereo);
   ASSERT_TRUE(fx.ok());
+  Host monoHost;
+  Instance mono(module(), monoHost, kMono);
+  ASSERT_TRUE(mono.ok());
   for (size_t k = 0; k < p.presets.size(); ++k) {
     const DiscoveredPreset& preset = p.presets[k];
     const int program = int(k) + 1;
@@ -649,6 +652,21 @@ TEST(ClapPresets, DiscoveryListsTheFactoryProgramsAndEachLoads) {
       char text[32] = {};
       qv::formatValueText(int(id), qv::kFactoryPresets[program].values[id], text);
       EXPECT_EQ(shown, text) << qv::kParameterTable[id].name;
+    }
+    // The program is the selected one of the store, as after the preset bar's
+    // arrows: the saved state says so (the store's selection follows its own
+    // 12-byte header, after the edition's 12 bytes; least significant byte first).
+    std::vector<uint8_t> saved;
+    ASSERT_TRUE(fx.saveState(saved));
+    ASSERT_GT(saved.size(), 24u);
+    EXPECT_EQ(saved[20], program);
+    EXPECT_EQ(saved[21] | saved[22] | saved[23], 0);
+    // The mono plug-in takes the same presets.
+    ASSERT_TRUE(mono.loadPreset(CLAP_PRESET_DISCOVERY_LOCATION_PLUGIN, nullptr, preset.loadKey.c_str()));
+    for (clap_id id : {0u, 2u, 4u, 5u, 6u}) {
+      double a = -1.0, b = -2.0;
+      ASSERT_TRUE(fx.paramValue(id, a) && mono.paramValue(id, b));
+      EXPECT_EQ(a, b) << qv::kParameterTable[id].name;
     }
   }
 }
