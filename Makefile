@@ -69,11 +69,11 @@ test-asan: asan
 # closed 2000 times against audio-thread automation, program changes and renames).
 tsan: deps
 	cmake -S . -B $(TSAN) $(SANITIZE_FLAGS) -DQV_SANITIZE=thread
-	cmake --build $(TSAN) -j $(JOBS) --target editor_panel_threads_test
+	cmake --build $(TSAN) -j $(JOBS) --target editor_panel_threads_test plugin_clap_effect_test
 
 test-tsan: tsan
 	TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-	  ctest --test-dir $(TSAN) -R '^PanelThreads\.' --output-on-failure --no-tests=error
+	  ctest --test-dir $(TSAN) -R '^(PanelThreads|PanelEventQueue)\.' --output-on-failure --no-tests=error
 
 test: test-linux test-win32 test-win64 test-dist test-asan test-tsan
 
@@ -86,6 +86,7 @@ bench: linux
 	@for size in 100 125 150 175 200; do \
 	  sh tests/support/with-xvfb.sh $(LINUX)/bench/velmoor-panel-open $(LINUX)/vst/QuarnVelmoor.so $$size || exit 1; \
 	done
+	$(LINUX)/bench/velmoor-edition-bench
 
 # Ours against the peer plug-ins (needs valgrind, zam-plugins and lsp-plugins-vst installed).
 bench-compare: linux

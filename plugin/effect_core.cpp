@@ -267,4 +267,13 @@ int PanelHandle::eventDescriptor() const {
   return -1;
 }
 
+int PanelHandle::scale() const {
+  auto* gui = dynamic_cast<AEffGUIEditor*>(core.effectObject->getEditor());
+  return gui ? gui->getPanelScale() : 0;
+}
+
+void PanelHandle::setScale(int percent) {
+  if (auto* gui = dynamic_cast<AEffGUIEditor*>(core.effectObject->getEditor())) gui->setPanelScale(percent);
+}
+
 }  // namespace qv

@@ -68,6 +68,11 @@ class PanelHandle {
   // The descriptor the open panel's window events arrive on, -1 when there is
   // none (closed, or a back end without one).
   int eventDescriptor() const;
+  // The size in percent (100, 125, 150, 175, 200) the panel has, or opens at
+  // next; 0 without a panel. setScale chooses the size of the next open (hosts
+  // that know the content scale); an open panel keeps its size.
+  int scale() const;
+  void setScale(int percent);
 
  private:
   EffectCore& core;

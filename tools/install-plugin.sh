@@ -1,7 +1,8 @@
 #!/bin/sh
 # Copies the Linux plug-in into the first folder of $VST_PATH (default ~/.vst),
 # the LV2 bundle into the first folder of $LV2_PATH (default ~/.lv2) and the VST3
-# bundle into the first folder of $VST3_PATH (default ~/.vst3), and says where the
+# bundle into the first folder of $VST3_PATH (default ~/.vst3), the CLAP module
+# into the first folder of $CLAP_PATH (default ~/.clap), and says where the
 # Windows plug-ins are.
 # usage: tools/install-plugin.sh BUILD_ROOT   (the folder holding linux/, win32/, win64/)
 set -e
@@ -34,6 +35,15 @@ if [ -d "$bundle" ]; then
   echo "Installed the Linux VST3 bundle: $target3/QuarnVelmoor.vst3"
 fi
 
+clap="$root/linux/clap/QuarnVelmoor.clap"
+if [ -f "$clap" ]; then
+  targetc="${CLAP_PATH:-$HOME/.clap}"
+  targetc="${targetc%%:*}"
+  mkdir -p "$targetc"
+  cp "$clap" "$targetc/QuarnVelmoor.clap"
+  echo "Installed the Linux CLAP plug-in: $targetc/QuarnVelmoor.clap"
+fi
+
 for arch in win32:32-bit win64:64-bit; do
   dir=${arch%%:*}
   bits=${arch#*:}
@@ -46,5 +56,9 @@ for arch in win32:32-bit win64:64-bit; do
   vst3="$root/$dir/vst3/QuarnVelmoor.vst3"
   if [ -d "$vst3" ]; then
     echo "Windows $bits VST3 bundle: $(cd "$vst3" && pwd) (copy it into C:\\Program Files\\Common Files\\VST3)"
+  fi
+  clapw="$root/$dir/clap/QuarnVelmoor.clap"
+  if [ -f "$clapw" ]; then
+    echo "Windows $bits CLAP plug-in: $(cd "$(dirname "$clapw")" && pwd)/QuarnVelmoor.clap (copy it into C:\\Program Files\\Common Files\\CLAP)"
   fi
 done

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/parameters.h"
+#include "tests/support/clap_host.h"
 #include "tests/support/vst3_host.h"
 #include "tests/support/vst_host.h"
 #if QV_TEST_LV2_FACE
@@ -82,6 +83,44 @@ Face vst3Face() {
   return f;
 }
 
+// The CLAP edition speaks plain values only: Process and Ratio by their choice
+// number, the numbers in their units. A face's normalised value goes in as that.
+double clapPlain(int index, double v) {
+  if (index == qv::kProcess) return qv::processModeFrom(float(v));
+  if (index == qv::kRatio) return qv::ratioIndexFrom(float(v));
+  return qv::plainFromNormalised(index, v);
+}
+
+qvtest::clap::Instance* clapInstance() {
+  using namespace qvtest::clap;
+  static Module module;
+  static Host host;
+  static Instance* instance = [] {
+    const bool loaded = module.load(QV_CLAP_PATH);
+    EXPECT_TRUE(loaded) << module.error;
+    return loaded ? new Instance(module, host, "com.quarnsound.velmoor") : nullptr;
+  }();
+  return instance && instance->ok() ? instance : nullptr;
+}
+
+Face clapFace() {
+  Face f{"CLAP", {}, {}, {}, {}};
+  qvtest::clap::Instance* fx = clapInstance();
+  if (!fx) return f;
+  f.text = [fx](int index, double v) {
+    std::string text;
+    if (!fx->valueToText(qv::clap::clap_id(index), clapPlain(index, v), text)) return std::string("<refused>");
+    return text;
+  };
+  f.parse = [fx](int index, const std::string& text, double& v) {
+    double plain = 0.0;
+    if (!fx->textToValue(qv::clap::clap_id(index), text, plain)) return false;
+    v = index == qv::kRatio ? qv::stepValue(index, int(plain)) : qv::normalisedFromPlain(index, plain);
+    return true;
+  };
+  return f;
+}
+
 #if QV_TEST_LV2_FACE
 Face lv2Face() {
   Face f{"LV2", {}, {}, {}, {}};
@@ -115,6 +154,7 @@ const std::vector<Face>& faces() {
   static const std::vector<Face> all = {
       vst2Face(),
       vst3Face(),
+      clapFace(),
 #if QV_TEST_LV2_FACE
       lv2Face(),
 #endif
@@ -263,6 +303,39 @@ TEST(ParameterFaces, EveryStepShowsAlikeAndTypesBack) {
       }
     }
   }
+}
+
+// The CLAP edition's texts read back exactly: every plain value a step stands
+// for (every choice, every grid point of the numbers, both bypass states) gives
+// its text, and the text gives the very same value.
+TEST(ParameterFaces, ClapTextsTypeBackToTheSameValueAtEveryStep) {
+  qvtest::clap::Instance* fx = clapInstance();
+  ASSERT_NE(fx, nullptr);
+  int checked = 0;
+  for (uint32_t i = 0; i < fx->paramCount(); ++i) {
+    qv::clap::clap_param_info_t info{};
+    ASSERT_TRUE(fx->paramInfo(i, info));
+    if (info.flags & qv::clap::CLAP_PARAM_IS_READONLY) continue;  // the reading is not typed
+    std::vector<double> values;
+    if (info.flags & qv::clap::CLAP_PARAM_IS_STEPPED) {
+      for (double k = info.min_value; k <= info.max_value; k += 1.0) values.push_back(k);
+    } else {
+      const int index = int(info.id);
+      ASSERT_LT(index, qv::kNumParameters);
+      const int steps = qv::kParameterTable[index].steps;
+      for (int k = 0; k <= steps; ++k) values.push_back(qv::plainFromNormalised(index, qv::stepValue(index, k)));
+    }
+    ASSERT_GE(values.size(), 2u) << info.name;
+    for (double v : values) {
+      std::string text;
+      ASSERT_TRUE(fx->valueToText(info.id, v, text)) << info.name << " " << v;
+      double back = -1.0;
+      ASSERT_TRUE(fx->textToValue(info.id, text, back)) << info.name << " '" << text << "'";
+      ASSERT_EQ(back, v) << info.name << " '" << text << "'";
+      ++checked;
+    }
+  }
+  EXPECT_EQ(checked, 3 + 7 + 21 + 41 + 61 + 2) << "every step of the six parameters a host sets";
 }
 
 }  // namespace
