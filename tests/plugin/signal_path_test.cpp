@@ -11,12 +11,14 @@
 #include <vector>
 
 #include "plugin/vezi_vaze.h"
+#include "tests/support/sample_compare.h"
 #include "tests/support/signals.h"
 #include "tests/support/vst_host.h"
 
 namespace {
 
 using qvtest::TestHost;
+using qvtest::as;
 
 // An effect created the way the entry creates it, with a recording host.
 struct Instance {
@@ -51,11 +53,6 @@ struct Instance {
   TestHost host;
   VeziVaze* effect;
 };
-
-template <typename T, typename U>
-std::vector<T> as(const std::vector<U>& v) {
-  return std::vector<T>(v.begin(), v.end());
-}
 
 TEST(SignalPath, OffIsAnExactCopyInBothPrecisions) {
   Instance fx;

@@ -22,6 +22,7 @@
 #include "presets/factory_presets.h"
 #include "tests/support/clap_host.h"
 #include "tests/support/pe_image.h"
+#include "tests/support/sample_compare.h"
 #include "tests/support/signals.h"
 #include "tests/support/vst_host.h"
 
@@ -29,6 +30,8 @@ namespace {
 
 using namespace qvtest::clap;
 using qvtest::TestHost;
+using qvtest::as;
+using qvtest::expectSameSamples;
 
 constexpr const char* kStereo = "com.quarnsound.velmoor";
 constexpr const char* kMono = "com.quarnsound.velmoor.mono";
@@ -144,21 +147,6 @@ std::vector<double> renderClap(std::vector<T>& l, std::vector<T>& r, bool mono, 
       if (e.type == CLAP_EVENT_PARAM_VALUE && e.id == kGainReduction) readings.push_back(e.value);
   }
   return readings;
-}
-
-template <typename T>
-std::vector<T> as(const std::vector<double>& v) {
-  return std::vector<T>(v.begin(), v.end());
-}
-
-template <typename T>
-void expectSameSamples(const std::vector<T>& got, const std::vector<T>& want, const char* channel) {
-  ASSERT_EQ(got.size(), want.size());
-  for (size_t i = 0; i < got.size(); ++i)
-    if (got[i] != want[i]) {
-      ADD_FAILURE() << channel << " differs first at sample " << i << ": " << got[i] << " against " << want[i];
-      return;
-    }
 }
 
 struct RenderCase {

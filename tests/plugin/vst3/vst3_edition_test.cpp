@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/sample_compare.h"
 #include "tests/support/signals.h"
 #include "tests/support/vst3_host.h"
 #include "tests/support/vst_host.h"
@@ -20,6 +21,8 @@ namespace {
 
 using namespace qvtest::vst3;
 using qvtest::TestHost;
+using qvtest::as;
+using qvtest::expectSameSamples;
 
 constexpr double kRate = 44100.0;
 constexpr ParamID kBypass = 100;
@@ -124,21 +127,6 @@ std::vector<double> renderVst3(std::vector<T>& l, std::vector<T>& r, bool mono, 
       if (q.id == kGainReduction && !q.points.empty()) readings.push_back(q.points.back().value);
   }
   return readings;
-}
-
-template <typename T>
-std::vector<T> as(const std::vector<double>& v) {
-  return std::vector<T>(v.begin(), v.end());
-}
-
-template <typename T>
-void expectSameSamples(const std::vector<T>& got, const std::vector<T>& want, const char* channel) {
-  ASSERT_EQ(got.size(), want.size());
-  for (size_t i = 0; i < got.size(); ++i)
-    if (got[i] != want[i]) {
-      ADD_FAILURE() << channel << " differs first at sample " << i << ": " << got[i] << " against " << want[i];
-      return;
-    }
 }
 
 struct RenderCase {
