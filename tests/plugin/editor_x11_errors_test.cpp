@@ -13,7 +13,7 @@
 #include <functional>
 #include <string>
 
-#include "tests/support/vst_host.h"
+#include "tests/support/x11_vst_host.h"
 
 namespace {
 
@@ -32,45 +32,8 @@ int hostHandler(Display* display, XErrorEvent*) {
 }
 
 // A host with its own X connection and one top-level window for the panel.
-struct X11Host {
-  TestHost plugin;
-  Display* display = nullptr;
-  Window parent = 0;
-
-  bool start(std::string& why) {
-    display = XOpenDisplay(nullptr);
-    if (!display) {
-      why = "no X display (run through with-xvfb.sh)";
-      return false;
-    }
-    parent = XCreateSimpleWindow(display, DefaultRootWindow(display), 20, 20, 400, 309, 0, 0, 0);
-    XMapWindow(display, parent);
-    XSync(display, False);
-    if (!plugin.loadModule(QV_PLUGIN_PATH) || !plugin.instantiate()) {
-      why = "cannot load " QV_PLUGIN_PATH;
-      return false;
-    }
-    return true;
-  }
-  void destroyParent() {
-    XDestroyWindow(display, parent);
-    XSync(display, False);
-    parent = 0;
-  }
-  // Host event-loop turns: the panel idles as hosts make it.
-  void idle(int turns) {
-    for (int i = 0; i < turns; ++i) {
-      plugin.dispatch(effEditIdle);
-      usleep(5000);
-    }
-  }
-  ~X11Host() {
-    if (plugin.effect()) plugin.closeEffect();
-    if (display) {
-      if (parent) XDestroyWindow(display, parent);
-      XCloseDisplay(display);
-    }
-  }
+struct X11Host : qvtest::X11VstHost {
+  bool start(std::string& why) { return X11VstHost::start(QV_PLUGIN_PATH, why); }
 };
 
 // The host's sequences, each of which ended the process through Xlib's default

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "resources/panel_layout.h"
-#include "tests/support/vst_host.h"
+#include "tests/support/x11_vst_host.h"
 
 namespace {
 
@@ -106,34 +106,13 @@ class RequestRecorder {
 
 // A host with its own connection and a window for the panel, the module loaded
 // and resumed so that audio can move the meter.
-struct X11Host {
-  TestHost plugin;
-  Display* display = nullptr;
-  Window parent = 0;
-
+struct X11Host : qvtest::X11VstHost {
   bool start(std::string& why) {
-    display = XOpenDisplay(nullptr);
-    if (!display) {
-      why = "no X display (run through with-xvfb.sh)";
-      return false;
-    }
-    parent = XCreateSimpleWindow(display, DefaultRootWindow(display), 20, 20, 400, 309, 0, 0, 0);
-    XMapWindow(display, parent);
-    XSync(display, False);
-    if (!plugin.loadModule(QV_PLUGIN_PATH) || !plugin.instantiate()) {
-      why = "cannot load " QV_PLUGIN_PATH;
-      return false;
-    }
+    if (!X11VstHost::start(QV_PLUGIN_PATH, why)) return false;
     plugin.dispatch(effSetSampleRate, 0, 0, nullptr, 48000.0f);
     plugin.dispatch(effSetBlockSize, 0, 512);
     plugin.dispatch(effMainsChanged, 0, 1);
     return true;
-  }
-  void idle(int turns) {
-    for (int i = 0; i < turns; ++i) {
-      plugin.dispatch(effEditIdle);
-      usleep(5000);
-    }
   }
   // Loud blocks through the effect: the compressor works, the needle moves.
   void play(int blocks) {
@@ -143,13 +122,6 @@ struct X11Host {
     for (int b = 0; b < blocks; ++b) {
       for (int i = 0; i < 512; ++i) left[i] = right[i] = 0.9f * std::sin(float(phase++) * 0.05f);
       plugin.effect()->processReplacing(plugin.effect(), inputs, outputs, 512);
-    }
-  }
-  ~X11Host() {
-    if (plugin.effect()) plugin.closeEffect();
-    if (display) {
-      if (parent) XDestroyWindow(display, parent);
-      XCloseDisplay(display);
     }
   }
   long phase = 0;
