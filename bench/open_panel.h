@@ -3,7 +3,7 @@
 #pragma once
 
 #include "editor/ad_editor.h"
-#include "editor/editor_factory.h"
+#include "plugin/panel_factory.h"
 #include "platform/system/memory_settings_store.h"
 #include "platform/system/settings_store.h"
 #include "plugin/vezi_vaze.h"

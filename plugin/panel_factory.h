@@ -1,7 +1,10 @@
-// What a module hands its effects so that each gets its panel: the editor
-// factory of the panel's folder, behind the opaque name the editions pass on.
+// Where the effect meets its panel: a module that ships the panel gives each of
+// its effects an ADEditor, which registers itself with the effect. The VST2
+// edition hands createEditor to VeziVaze at construction; the editions built on
+// the effect core pass panelFactory() on, opaque to them.
 #pragma once
 
+#include "plugin/effect_core.h"
 #include "plugin/vezi_vaze.h"
 
 namespace qv {
@@ -11,3 +14,8 @@ struct PanelFactory {
 };
 
 }  // namespace qv
+
+AEffEditor* createEditor(VeziVaze* effect);
+
+// The same panel for an EffectCore.
+const qv::PanelFactory* panelFactory();

@@ -1,5 +1,5 @@
 // The CLAP module's one exported symbol: the entry record, every effect with its panel.
-#include "editor/editor_factory.h"
+#include "plugin/panel_factory.h"
 #include "plugin/clap/clap_entry.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The module's one entry, exported as VSTPluginMain and as main: every effect
 // gets its panel.
-#include "editor/editor_factory.h"
+#include "plugin/panel_factory.h"
 #include "plugin/vst2/entry.h"
 
 #if defined(_WIN32)

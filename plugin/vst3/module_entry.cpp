@@ -1,6 +1,6 @@
 // The VST3 module's exported entry points: the edition's factory, every effect
 // with its panel.
-#include "editor/editor_factory.h"
+#include "plugin/panel_factory.h"
 #include "plugin/vst3/vst3_factory.h"
 
 #if defined(_WIN32)

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "editor/ad_editor.h"
-#include "editor/editor_factory.h"
+#include "plugin/panel_factory.h"
 #include "platform/gui/panel_scale.h"
 #include "platform/system/memory_settings_store.h"
 #include "platform/system/settings_store.h"

@@ -15,7 +15,7 @@
 #include "platform/gui/text_edit.h"
 #include "platform/gui/switches.h"
 #include "controls/anim_knob3.h"
-#include "editor/editor_factory.h"
+#include "plugin/panel_factory.h"
 #include "plugin/vezi_vaze.h"
 
 namespace {

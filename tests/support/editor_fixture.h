@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "editor/ad_editor.h"
-#include "editor/editor_factory.h"
+#include "plugin/panel_factory.h"
 #include "platform/gui/frame.h"
 #include "platform/gui/headless/headless_window.h"
 #include "platform/system/memory_settings_store.h"

@@ -1,7 +1,6 @@
-#include "editor/editor_factory.h"
+#include "plugin/panel_factory.h"
 
 #include "editor/ad_editor.h"
-#include "plugin/panel_factory.h"
 
 AEffEditor* createEditor(VeziVaze* effect) { return new ADEditor(effect); }
 
