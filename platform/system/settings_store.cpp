@@ -12,7 +12,15 @@ namespace qv::system {
 
 namespace {
 std::atomic<SettingsStore*> installed{nullptr};
+// The scope open on this thread. In the initial-exec model the variable lives in
+// the static TLS block: reaching it never calls __tls_get_addr, so a host that
+// unloads the module leaves no stale dynamic TLS entry behind (the leak checker
+// of the sanitizer builds crashed on one at exit).
+#if defined(_WIN32)
 thread_local SettingsPatience* patience = nullptr;
+#else
+__attribute__((tls_model("initial-exec"))) thread_local SettingsPatience* patience = nullptr;
+#endif
 
 SettingsStore& platformStore() {
 #if defined(_WIN32)

@@ -211,6 +211,9 @@ int renderFile(const Options& options, std::ostream& out, std::ostream& err) {
   applyProgramChoice(host, options, choice);
   host.start();
 
+  // A signal from here on stops the render through the loop, which removes the
+  // unfinished output: caught before that output exists.
+  catchInterrupts();
   AudioWriter writer;
   if (!writer.open(options.output, outputFormat, format.sampleRate, format.channels, error))
     return fail(error, kExitOutput);
@@ -218,7 +221,6 @@ int renderFile(const Options& options, std::ostream& out, std::ostream& err) {
   RenderTotals totals;
   RenderTrace trace(format.sampleRate, std::max(1, format.sampleRate / 200));  // 5 ms points
   const auto wall0 = std::chrono::steady_clock::now();
-  catchInterrupts();
   const LoopEnd end = options.useDouble ? renderLoop<double>(host, reader, writer, options.block, totals, trace, error)
                                         : renderLoop<float>(host, reader, writer, options.block, totals, trace, error);
   host.stop();
