@@ -19,7 +19,7 @@ constexpr int kInstances = 50;
 void CreateInstances(benchmark::State& state) {
   qv::system::MemorySettingsStore settings;
   qv::system::ScopedSettingsStore scoped{settings};
-  long addedKiB = 0;
+  static long addedKiB = -1;
   double creatingSeconds = 0.0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -37,7 +37,8 @@ void CreateInstances(benchmark::State& state) {
     }
     creatingSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.PauseTiming();
-    addedKiB = qv::bench::privateKiB() - before;
+    // The process's first round's: later rounds (and runs) reuse the heap it freed.
+    if (addedKiB < 0) addedKiB = qv::bench::privateKiB() - before;
     effects.clear();
     state.ResumeTiming();
   }

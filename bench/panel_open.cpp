@@ -5,6 +5,11 @@
 //
 //   velmoor-panel-open MODULE.so PERCENT [IDLES]     (needs a display; make bench
 //                                                     runs it on a private Xvfb)
+// The settings are a private folder's (QUARN_SETTINGS_DIR, unless that is set),
+// holding what one earlier instance wrote: the meter preferences, no panel size
+// chosen. The instances are created as a host loading a project does, asking each
+// for its rectangle with no QUARN_PANEL_SCALE (so the desktop's scale is asked);
+// the panel then opens at PERCENT.
 // Prints one line: size, creation of 50 instances (ms each, private KiB each),
 // open + first idle (ms), private memory added while open and left after close
 // (MiB), the CPU time of one quiet idle (µs) and that at 30 idles a second as a
@@ -17,6 +22,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -48,9 +54,24 @@ int main(int argc, char** argv) {
   }
   const std::string percent = argv[2];
   const int idles = argc > 3 ? std::atoi(argv[3]) : 3000;
-  // The size the panel opens at, whatever the machine's preference says.
-  const std::string scale = std::to_string(std::atof(percent.c_str()) / 100.0);
-  setenv("QUARN_PANEL_SCALE", scale.c_str(), 1);
+  // Removed however the run ends.
+  struct PrivateFolder {
+    std::string path;
+    ~PrivateFolder() {
+      std::error_code ignored;
+      if (!path.empty()) std::filesystem::remove_all(path, ignored);
+    }
+  } privateSettings;
+  if (!std::getenv("QUARN_SETTINGS_DIR")) {
+    char folder[] = "/tmp/velmoor-panel-open-XXXXXX";
+    if (!mkdtemp(folder)) {
+      std::fprintf(stderr, "velmoor-panel-open: no settings folder\n");
+      return 1;
+    }
+    privateSettings.path = folder;
+    setenv("QUARN_SETTINGS_DIR", folder, 1);
+  }
+  unsetenv("QUARN_PANEL_SCALE");
 
   Display* display = XOpenDisplay(nullptr);
   if (!display) {
@@ -68,6 +89,11 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  // An earlier run on this machine: its preferences are stored.
+  AEffect* earlier = entry(hostCallback);
+  if (!earlier) return 1;
+  earlier->dispatcher(earlier, effClose, 0, 0, nullptr, 0.0f);
+
   // 50 instances, as a project with many of them loads; the first is kept.
   constexpr int kInstances = 50;
   std::vector<AEffect*> effects;
@@ -84,6 +110,9 @@ int main(int argc, char** argv) {
   const double perInstanceKiB = double(qv::bench::privateKiB() - beforeInstances) / kInstances;
   for (int i = 1; i < kInstances; ++i) effects[i]->dispatcher(effects[i], effClose, 0, 0, nullptr, 0.0f);
   AEffect* effect = effects[0];
+  // The size the panel opens at, whatever the desktop says.
+  const std::string scale = std::to_string(std::atof(percent.c_str()) / 100.0);
+  setenv("QUARN_PANEL_SCALE", scale.c_str(), 1);
 
   const long beforeOpen = qv::bench::privateKiB();
   const auto opening = std::chrono::steady_clock::now();

@@ -14,7 +14,8 @@ int parsePanelScale(const char* text);
 
 // The size for a panel about to open in `parent` (HWND or X11 Window id; null
 // when not known yet). GUI thread: reads the settings store and may ask the
-// window system.
+// window system; with a null parent the process's last answer from it is taken
+// where there is one.
 int defaultPanelScale(void* parent);
 
 }  // namespace qv::editor

@@ -31,13 +31,14 @@ VeziVaze::VeziVaze(audioMasterCallback audioMaster, EditorFactory makeEditor) : 
   if (makeEditor) makeEditor(this);  // registers itself with setEditor
   suspend();
 
-  // Another process holding the settings costs one wait at most, then the defaults.
-  const qv::system::SettingsPatience patience;
-  qv::system::SettingsStore& store = qv::system::settingsStore();
-  vuReference = std::pow(10.0, qv::resolvePreference(store, qv::kVuReference) * 0.05);
-  vuTimeConstant = qv::resolvePreference(store, qv::kVuTimeConstant);
-  ppmRelease = qv::resolvePreference(store, qv::kPpmRelease);
-  ppmHold = qv::resolvePreference(store, qv::kPpmHold);
+  // One read of the settings (and one write when some are missing); another process
+  // holding them costs one wait at most, then the defaults.
+  float preferences[qv::kNumMeterPreferences];
+  qv::resolveMeterPreferences(qv::system::settingsStore(), preferences);
+  vuReference = std::pow(10.0, preferences[qv::kVuReference] * 0.05);
+  vuTimeConstant = preferences[qv::kVuTimeConstant];
+  ppmRelease = preferences[qv::kPpmRelease];
+  ppmHold = preferences[qv::kPpmHold];
 }
 
 // ---- meter preferences ---------------------------------------------------------

@@ -27,4 +27,8 @@ void writePreference(system::SettingsStore& store, const char* name, float value
 // The setting as the effect uses it: the stored value, or the default, which is then written.
 float resolvePreference(system::SettingsStore& store, MeterPreferenceIndex which);
 
+// All four as resolvePreference gives them, from one read of the key, and (only
+// when some are missing or unusable) one write storing the defaults of those.
+void resolveMeterPreferences(system::SettingsStore& store, float (&values)[kNumMeterPreferences]);
+
 }  // namespace qv

@@ -24,10 +24,13 @@ constexpr size_t kMaxKeyFileBytes = 1 << 20;
 // Pause between tries while another process holds a key's lock.
 constexpr auto kLockRetry = std::chrono::milliseconds(2);
 
+// What a file of the settings folder is opened for: its contents, or only its lock.
+enum class Use { Contents, LockOnly };
+
 // Opens a file of the settings folder only if it is what it should be: a regular
 // file, not a symbolic link (which could point anywhere), not a FIFO or a device
 // (which could block or answer forever). -1 otherwise, or when it does not exist.
-int openRegular(const std::string& path, int flags, mode_t mode = 0) {
+int openRegular(const std::string& path, int flags, Use use, mode_t mode = 0) {
   const int fd = ::open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode);
   if (fd < 0) return -1;
   struct stat st;
@@ -35,13 +38,23 @@ int openRegular(const std::string& path, int flags, mode_t mode = 0) {
     ::close(fd);
     return -1;
   }
-  // Regular files ignore O_NONBLOCK for reading and writing; cleared all the same.
-  const int status = ::fcntl(fd, F_GETFL);
-  if (status != -1) ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
+  // Regular files ignore O_NONBLOCK for reading and writing; cleared all the same
+  // where there is reading (flock does not look at it).
+  if (use == Use::Contents) {
+    const int status = ::fcntl(fd, F_GETFL);
+    if (status != -1) ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
+  }
   return fd;
 }
 
+bool isFolder(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The folder and those above it, made where missing; an existing folder costs one stat.
 bool makeFolders(const std::string& folder) {
+  if (isFolder(folder)) return true;
   std::string partial;
   for (size_t i = 0; i <= folder.size(); ++i) {
     if (i == folder.size() || folder[i] == '/') {
@@ -49,8 +62,7 @@ bool makeFolders(const std::string& folder) {
     }
     if (i < folder.size()) partial += folder[i];
   }
-  struct stat st;
-  return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  return isFolder(folder);
 }
 
 bool readWhole(int fd, std::vector<uint8_t>& out) {
@@ -84,7 +96,7 @@ bool writeWhole(int fd, const std::vector<uint8_t>& bytes) {
 // The key's contents as stored; empty when there is no file or it is damaged.
 KeyContents loadKey(const std::string& file, bool* exists) {
   *exists = false;
-  const int fd = openRegular(file, O_RDONLY);
+  const int fd = openRegular(file, O_RDONLY, Use::Contents);
   if (fd < 0) return {};
   std::vector<uint8_t> bytes;
   const bool ok = readWhole(fd, bytes);
@@ -213,7 +225,7 @@ std::string FileSettingsStore::fileFor(const std::string& path) const {
 std::unique_ptr<SettingsKey> FileSettingsStore::createKey(const std::string& path) {
   const std::string file = fileFor(path);
   if (file.empty() || !makeFolders(folder)) return nullptr;
-  const int lockFd = openRegular(file + ".lock", O_RDWR | O_CREAT, 0600);
+  const int lockFd = openRegular(file + ".lock", O_RDWR | O_CREAT, Use::LockOnly, 0600);
   if (lockFd < 0) return nullptr;
   if (!lockWithin(lockFd, LOCK_EX)) {
     ::close(lockFd);
@@ -230,7 +242,7 @@ std::unique_ptr<SettingsKey> FileSettingsStore::openKey(const std::string& path)
   // A shared lock while reading, so that no writer is between its read and its
   // rename. Replacements are atomic renames, so a reader that cannot have the lock
   // in time still reads a whole file, old or new.
-  const int lockFd = openRegular(file + ".lock", O_RDONLY);
+  const int lockFd = openRegular(file + ".lock", O_RDONLY, Use::LockOnly);
   if (lockFd >= 0) lockWithin(lockFd, LOCK_SH);
   bool exists = false;
   KeyContents contents = loadKey(file, &exists);

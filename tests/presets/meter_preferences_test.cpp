@@ -126,4 +126,58 @@ TEST_F(Preferences, AnUnwritableStoreFallsBackToTheDefaults) {
   EXPECT_NEAR(h.ppmRelease, 0.6, 1e-7);
 }
 
+// The store as the effect's constructor sees it, counting the Preferences key's
+// openings for reading and for writing.
+class CountingStore : public MemorySettingsStore {
+ public:
+  std::unique_ptr<qv::system::SettingsKey> createKey(const std::string& path) override {
+    if (path == kPreferences) ++creates;
+    return MemorySettingsStore::createKey(path);
+  }
+  std::unique_ptr<qv::system::SettingsKey> openKey(const std::string& path) override {
+    if (path == kPreferences) ++opens;
+    return MemorySettingsStore::openKey(path);
+  }
+  int opens = 0, creates = 0;
+};
+
+// Every opening of the key locks and reads a file (or the registry) shared with other
+// processes: construction reads it once, and opens it for writing only when there is
+// something to write, then writes every missing value at once.
+TEST(PreferenceKeyOpenings, OneReadAndAtMostOneWritePerConstruction) {
+  struct Case {
+    const char* what;
+    std::vector<const char*> stored;  // the values present before construction
+    bool refuseWrites;
+    int creates;
+  };
+  const Case cases[] = {
+      {"an empty store", {}, false, 1},
+      {"all four stored", {"VUreference", "VUtimeConst", "PPMrelease", "PPMhold"}, false, 0},
+      {"one of four missing", {"VUreference", "VUtimeConst", "PPMrelease"}, false, 1},
+      {"an unwritable empty store", {}, true, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CountingStore store;
+    store.refuseCreate = c.refuseWrites;
+    uint8_t stored[4];
+    qv::floatToBytes(0.25f, stored);
+    for (const char* name : c.stored) store.keys[kPreferences][name] = {ValueType::Binary, {stored, stored + 4}};
+    const qv::system::ScopedSettingsStore scoped(store);
+    qvtest::TestHost host;
+    host.beginDirect();
+    auto* fx = new VeziVaze(qvtest::TestHost::callback());
+    host.endDirect(fx->getAeffect());
+    EXPECT_EQ(store.opens, 1);
+    EXPECT_EQ(store.creates, c.creates);
+    // What was stored is held, the rest are the defaults, and (when it could be) all four are stored.
+    const bool ppmHoldStored = c.stored.size() == 4;
+    EXPECT_EQ(fx->heldPpmHold(), ppmHoldStored ? 0.25 : 1.0);
+    EXPECT_EQ(fx->heldVuTimeConstant(), c.stored.empty() ? double(0.6f) : 0.25);
+    EXPECT_EQ(store.keys[kPreferences].size(), c.refuseWrites ? 0u : 4u);
+    host.closeEffect();
+  }
+}
+
 }  // namespace
