@@ -13,6 +13,7 @@
 #include <type_traits>
 #include <cmath>
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <new>
@@ -109,8 +110,16 @@ bool accessPlateColour(void* context, uint8_t* rgb) {
     qv::resources::Pixels background;
     if (qv::resources::loadBitmapResource(qv::resources::kPanelBackground, background) && background.width > 0 &&
         background.height > 0) {
-      const size_t at = (size_t(background.height / 2) * size_t(background.width) + size_t(background.width - 1)) * 3;
-      std::memcpy(c.rgb, &background.rgb[at], 3);
+      // The plate's own surface beside the right edge (the last two columns are
+      // its darker bevel), averaged over the brushed grain.
+      const int x0 = std::max(0, background.width - 16), x1 = std::max(x0 + 1, background.width - 4);
+      const int y0 = std::max(0, background.height / 2 - 8), y1 = std::min(background.height, y0 + 16);
+      unsigned long sum[3] = {};
+      unsigned long count = 0;
+      for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x, ++count)
+          for (int k = 0; k < 3; ++k) sum[k] += background.rgb[(size_t(y) * size_t(background.width) + size_t(x)) * 3 + k];
+      for (int k = 0; k < 3; ++k) c.rgb[k] = uint8_t((sum[k] + count / 2) / count);
       c.found = true;
     }
     return c;

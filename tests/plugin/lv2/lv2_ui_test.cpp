@@ -581,14 +581,25 @@ TEST(Lv2UiParent, ABogusParentIsRefusedAndTheHostGoesOn) {
 
 // A host whose own controls are wider than the panel makes the panel's window
 // wider (and here taller) than the panel: the area beyond the panel shows the
-// plate's colour at its right edge, not black.
+// plate's surface colour, not black and not the dark bevel of its edge.
 TEST(Lv2UiParent, AWindowLargerThanThePanelShowsThePlateBeyondIt) {
   Pixels plate;
   ASSERT_TRUE(qv::resources::loadBitmapResource(qv::resources::kPanelBackground, plate));
   ASSERT_EQ(plate.width, kPanelWidth);
-  const uint8_t* edge = &plate.rgb[size_t((plate.height / 2) * plate.width + plate.width - 1) * 3];
-  const unsigned long want =
-      (static_cast<unsigned long>(edge[0]) << 16) | (static_cast<unsigned long>(edge[1]) << 8) | edge[2];
+  // The plate's mean colour in the band of 30 columns inside its right edge, over
+  // the middle half of its height (the preset bar below is dark).
+  double mean[3] = {};
+  int counted = 0;
+  for (int y = plate.height / 4; y < 3 * plate.height / 4; ++y)
+    for (int x = plate.width - 33; x < plate.width - 3; ++x, ++counted)
+      for (int k = 0; k < 3; ++k) mean[k] += plate.rgb[(size_t(y) * size_t(plate.width) + size_t(x)) * 3 + k];
+  for (double& m : mean) m /= counted;
+  auto isPlate = [&](unsigned long pixel) {
+    const int got[3] = {int((pixel >> 16) & 0xff), int((pixel >> 8) & 0xff), int(pixel & 0xff)};
+    for (int k = 0; k < 3; ++k)
+      if (std::abs(got[k] - mean[k]) > 12.0) return false;
+    return true;
+  };
   constexpr int kWide = kPanelWidth + 35, kTall = kPanelHeight + 20;
 
   const pid_t child = fork();
@@ -618,7 +629,7 @@ TEST(Lv2UiParent, AWindowLargerThanThePanelShowsThePlateBeyondIt) {
         const CPoint beyond[] = {{kPanelWidth, 0}, {kWide - 1, kPanelHeight / 2}, {kPanelWidth + 10, kTall - 1},
                                  {0, kPanelHeight}, {kPanelWidth / 2, kTall - 1}};
         bool all = true;
-        for (const CPoint& p : beyond) all = all && (XGetPixel(image, int(p.h), int(p.v)) & 0xffffff) == want;
+        for (const CPoint& p : beyond) all = all && isPlate(XGetPixel(image, int(p.h), int(p.v)));
         if (all) result = 0;
         XDestroyImage(image);
       }
