@@ -543,26 +543,29 @@ inline void outputPass(KernelState& st, const KernelSettings& k, Sample* outL, S
   // after every input of the sub-block was read; the right channel after the left
   // (with outR == outL it remains).
   constexpr int W = V::kWidth;
-  const ValveStage<V> valve(k);
   const int whole = n / W * W;
-  for (int i = 0; i < n; i += W) {
-    const V g = V::load(w.gain + i);
-    V yL = g * V::load(w.xL + i);
-    V yR = g * V::load(w.xR + i);
-    if (k.valve) {
-      yL = valve(yL);
-      yR = valve(yR);
+  // One loop with the valve stage and one without: the stage's constants are made
+  // (and held) only where they are used.
+  auto run = [&](auto stage) {
+    for (int i = 0; i < n; i += W) {
+      const V g = V::load(w.gain + i);
+      const V yL = stage(g * V::load(w.xL + i));
+      const V yR = stage(g * V::load(w.xR + i));
+      const V og = V::load(w.outputGain + i), id = V::load(w.inverseDrive + i);
+      const V oL = og * (id * yL), oR = og * (id * yR);
+      if (i < whole) {
+        oL.storeSamples(outL + i);
+        oR.storeSamples(outR + i);
+      } else {
+        oL.store(w.out);
+        oR.store(w.out + W);
+      }
     }
-    const V og = V::load(w.outputGain + i), id = V::load(w.inverseDrive + i);
-    const V oL = og * (id * yL), oR = og * (id * yR);
-    if (i < whole) {
-      oL.storeSamples(outL + i);
-      oR.storeSamples(outR + i);
-    } else {
-      oL.store(w.out);
-      oR.store(w.out + W);
-    }
-  }
+  };
+  if (k.valve)
+    run(ValveStage<V>(k));
+  else
+    run([](V y) { return y; });
   for (int i = whole; i < n; ++i) outL[i] = static_cast<Sample>(w.out[i - whole]);
   for (int i = whole; i < n; ++i) outR[i] = static_cast<Sample>(w.out[W + i - whole]);
 

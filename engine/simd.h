@@ -84,7 +84,10 @@ inline D2 exp2Int(D2 k) {
 
 // A value as it is, opaque to the compiler: a constant made before a loop stays
 // made (in a register, or spilled once) instead of being made again in the loop.
-inline D2 keep(D2 a) { return a; }  // SSE2 takes constants from memory as operands anyway
+inline D2 keep(D2 a) {
+  __asm__("" : "+x"(a.v));
+  return a;
+}
 
 #if defined(__AVX2__)
 // ---- four doubles (AVX2) -----------------------------------------------------
