@@ -51,8 +51,7 @@ struct KernelSettings {
 // Per-frame values passed between the passes of one sub-block.
 struct alignas(32) KernelScratch {
   double input[2 * kSubBlock];    // sanitised input, interleaved L R
-  uint32_t noise[2 * kSubBlock];  // generator values, L R per frame
-  double dither[2 * kSubBlock];   // the dither made from them
+  double dither[2 * kSubBlock];   // the detector dither, L R per frame
   double xL[kSubBlock], xR[kSubBlock];  // driven and dithered input
   double drive[kSubBlock], outputGain[kSubBlock];
   double power[kSubBlock], averageA[kSubBlock], averageB[kSubBlock];

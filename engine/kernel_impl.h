@@ -193,11 +193,44 @@ inline void ditherPass(NoiseGenerator& noise, int n, KernelScratch& w) {
   noise.s2 = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(s, 1)));
   noise.s3 = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(s, 2)));
 #else
-  NoiseGenerator g = noise;
-  for (int i = 0; i < values; ++i) w.noise[i] = g.next();
-  noise = g;
+  // The registers in the low halves of 64-bit lanes, {s1, s2} and {s3, 0}. The
+  // 32 x 32 -> 64-bit multiply by 2^k gives each lane its own shift: s << k in the
+  // low half, s >> (32 - k) in the high one. A step is
+  //   s' = (((s >> B) ^ (s >> (A + B))) & mask) ^ (s << C)
+  // (the generator's ((s >> A) ^ s) >> B with the shift spread). The multiply reads
+  // only the low halves, so the high ones may hold anything in between; the
+  // unused lane stays 0.
+  static_assert(V::kWidth == 2, "two values per frame, one vector");
+  __m128i x = _mm_set_epi32(0, static_cast<int>(noise.s2), 0, static_cast<int>(noise.s1));
+  __m128i y = _mm_cvtsi32_si128(static_cast<int>(noise.s3));
+  const __m128i xByB = _mm_set_epi32(0, 1 << (32 - 7), 0, 1 << (32 - 6));
+  const __m128i xByAB = _mm_set_epi32(0, 1 << (32 - 9), 0, 1 << (32 - 15));
+  const __m128i xByC = _mm_set_epi32(0, 1 << 20, 0, 1 << 13);
+  const __m128i xMask = _mm_set_epi32(0, 0xFFFFF, 0, 0x1FFF);
+  const __m128i yByB = _mm_cvtsi32_si128(1 << (32 - 8));
+  const __m128i yByAB = _mm_cvtsi32_si128(1 << (32 - 14));
+  const __m128i yByC = _mm_cvtsi32_si128(1 << 17);
+  const __m128i yMask = _mm_cvtsi32_si128(0x1FFFF);
+  auto step = [](__m128i v, __m128i byB, __m128i byAB, __m128i byC, __m128i mask) {
+    const __m128i t =
+        _mm_and_si128(_mm_srli_epi64(_mm_xor_si128(_mm_mul_epu32(v, byB), _mm_mul_epu32(v, byAB)), 32), mask);
+    return _mm_xor_si128(t, _mm_mul_epu32(v, byC));
+  };
   const V scale(2.3283064365e-10), two(2.0), one(1.0), level(1e-10);
-  for (int i = 0; i < values; i += V::kWidth) ((V::fromUint32(w.noise + i) * scale * two - one) * level).store(w.dither + i);
+  for (int i = 0; i < values; i += 2) {
+    x = step(x, xByB, xByAB, xByC, xMask);
+    y = step(y, yByB, yByAB, yByC, yMask);
+    const __m128i a = _mm_xor_si128(x, y);  // s1 ^ s3 in 32-bit lane 0, s2 in lane 2
+    x = step(x, xByB, xByAB, xByC, xMask);
+    y = step(y, yByB, yByAB, yByC, yMask);
+    const __m128i b = _mm_xor_si128(x, y);
+    // {a0 b0 ..} ^ {a2 b2 ..}: the two values of the frame in lanes 0 and 1.
+    const __m128i u = _mm_xor_si128(_mm_unpacklo_epi32(a, b), _mm_unpackhi_epi32(a, b));
+    ((V::fromUint32(u) * scale * two - one) * level).store(w.dither + i);
+  }
+  noise.s1 = static_cast<uint32_t>(_mm_cvtsi128_si32(x));
+  noise.s2 = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(x, 2)));
+  noise.s3 = static_cast<uint32_t>(_mm_cvtsi128_si32(y));
 #endif
 }
 

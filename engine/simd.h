@@ -41,9 +41,9 @@ struct D2 {
     return _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))));
   }
   static D2 loadSamples(const double* p) { return _mm_loadu_pd(p); }
-  // Unsigned 32-bit integers, exactly.
-  static D2 fromUint32(const uint32_t* p) {
-    const __m128i flipped = _mm_xor_si128(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), _mm_set1_epi32(INT32_MIN));
+  // Unsigned 32-bit integers (the low two lanes of u), exactly.
+  static D2 fromUint32(__m128i u) {
+    const __m128i flipped = _mm_xor_si128(u, _mm_set1_epi32(INT32_MIN));
     return _mm_add_pd(_mm_cvtepi32_pd(flipped), _mm_set1_pd(2147483648.0));
   }
 };
