@@ -217,6 +217,7 @@ inline void ditherPass(NoiseGenerator& noise, int n, KernelScratch& w) {
     return _mm_xor_si128(t, _mm_mul_epu32(v, byC));
   };
   const V scale(2.3283064365e-10), two(2.0), one(1.0), level(1e-10);
+#pragma GCC unroll 2
   for (int i = 0; i < values; i += 2) {
     x = step(x, xByB, xByAB, xByC, xMask);
     y = step(y, yByB, yByAB, yByC, yMask);
