@@ -254,4 +254,14 @@ double stepValue(int index, int k) noexcept {
   return static_cast<double>(k) / kParameterTable[index].steps;
 }
 
+namespace {
+const double kPinnedGain = std::pow(10.0, -kMaximumGainReduction / 20.0);
+}  // namespace
+
+double gainReductionDb(double meterGain) noexcept {
+  if (!(meterGain < 1.0)) return 0.0;  // NaN included: the needle rests
+  if (meterGain <= kPinnedGain) return kMaximumGainReduction;
+  return -20.0 * std::log10(meterGain);
+}
+
 }  // namespace qv

@@ -177,4 +177,10 @@ bool normalisedFromText(int index, const char* text, double& v) noexcept;
 // The normalised value of grid step k: k / steps, as the panel's frames send it.
 double stepValue(int index, int k) noexcept;
 
+// The gain-reduction reading the editions publish: the needle shows 1 - meterGain
+// limited to 0 - 1, reported as the reduction in dB, 0 (at rest; NaN too) to
+// kMaximumGainReduction (the needle against its stop).
+constexpr double kMaximumGainReduction = 60.0;
+double gainReductionDb(double meterGain) noexcept;
+
 }  // namespace qv

@@ -100,12 +100,6 @@ double normalisedFromPlain(uint32_t id, double plain) {
   return qv::normalisedFromPlain(int(id), plain);
 }
 
-double gainReductionDb(double meterGain) {
-  if (!(meterGain < 1.0)) return 0.0;  // NaN included: the needle rests
-  const double db = meterGain > 0.0 ? -20.0 * std::log10(meterGain) : kMaximumGainReduction;
-  return db > kMaximumGainReduction ? kMaximumGainReduction : db;
-}
-
 bool valueToText(uint32_t id, double plain, char* text, uint32_t capacity) {
   const PublishedParameter* p = findPublished(id);
   if (!p || !text || capacity == 0) return false;

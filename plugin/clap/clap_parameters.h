@@ -14,7 +14,7 @@ namespace qv::claped {
 
 constexpr uint32_t kBypassId = 100;
 constexpr uint32_t kGainReductionId = 101;
-constexpr double kMaximumGainReduction = 60.0;  // dB, the needle against its stop
+using qv::kMaximumGainReduction;  // dB, the needle against its stop
 
 enum class Role { Panel, Bypass, GainReduction };
 
@@ -44,7 +44,7 @@ double plainFromNormalised(uint32_t id, double v);
 double normalisedFromPlain(uint32_t id, double plain);
 
 // The gain reduction in dB (0 - 60) the meter's gain means.
-double gainReductionDb(double meterGain);
+using qv::gainReductionDb;
 
 // Plain value -> display text ("Valve", "3:1", "5.00", "On", "4.5 dB"); false
 // for an unknown id or a buffer too small.

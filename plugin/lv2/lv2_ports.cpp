@@ -52,14 +52,4 @@ float portFromNormalised(ParameterIndex parameter, float v) noexcept {
   return guess;
 }
 
-namespace {
-const double kPinnedGain = std::pow(10.0, -kMaximumGainReduction / 20.0);
-}
-
-float gainReductionDb(double meterGain) noexcept {
-  if (!(meterGain < 1.0)) return 0.0f;  // NaN included: the needle rests
-  if (meterGain <= kPinnedGain) return kMaximumGainReduction;
-  return static_cast<float>(-20.0 * std::log10(meterGain));
-}
-
 }  // namespace qv::lv2

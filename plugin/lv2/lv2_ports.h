@@ -68,10 +68,9 @@ float normalisedFromPort(ParameterIndex parameter, float value) noexcept;
 // values recalls the same normalised values).
 float portFromNormalised(ParameterIndex parameter, float v) noexcept;
 
-// The meter: the needle shows 1 - meterGain limited to 0 - 1, i.e. a gain of
-// meterGain limited to 0 - 1; reported as its reduction in dB, 0 (no reduction) to
-// kMaximumGainReduction (where the needle rests against its stop).
-constexpr float kMaximumGainReduction = 60.0f;
-float gainReductionDb(double meterGain) noexcept;
+// The meter: the gain_reduction port reports the parameter face's reading in dB,
+// 0 (no reduction) to kMaximumGainReduction (the needle against its stop).
+constexpr float kMaximumGainReduction = float(qv::kMaximumGainReduction);
+inline float gainReductionDb(double meterGain) noexcept { return static_cast<float>(qv::gainReductionDb(meterGain)); }
 
 }  // namespace qv::lv2
