@@ -35,43 +35,9 @@ bool copyText(const char* from, char* text, uint32_t capacity) {
   return true;
 }
 
-struct List {
-  PublishedParameter at[kNumPublished];
-};
-constexpr List makeList() {
-  List list{};
-  int n = 0;
-  for (ParameterIndex index : kPublishedParameters.at) list.at[n++] = {static_cast<uint32_t>(index), Role::Panel};
-  list.at[n++] = {kBypassId, Role::Bypass};
-  list.at[n++] = {kGainReductionId, Role::GainReduction};
-  return list;
-}
-constexpr List kList = makeList();
-
 }  // namespace
 
-const PublishedParameter kPublished[kNumPublished] = {kList.at[0], kList.at[1], kList.at[2], kList.at[3],
-                                                      kList.at[4], kList.at[5], kList.at[6]};
-static_assert(kNumPublished == 7, "five panel parameters, the bypass and the gain reduction");
-
-int publishedIndexOf(uint32_t id) {
-  for (int i = 0; i < kNumPublished; ++i)
-    if (kPublished[i].id == id) return i;
-  return -1;
-}
-
-const PublishedParameter* findPublished(uint32_t id) {
-  const int i = publishedIndexOf(id);
-  return i < 0 ? nullptr : &kPublished[i];
-}
-
-const char* nameOf(const PublishedParameter& p) {
-  switch (p.role) {
-    case Role::Bypass: return "Bypass";
-    case Role::GainReduction: return "Gain Reduction";
-    default: return kParameterTable[p.id].name;
-  }
-}
+const char* nameOf(const PublishedParameter& p) { return qv::hostParameterName(p); }
 
 PlainRange rangeOf(const PublishedParameter& p) {
   if (p.role == Role::Bypass) return {0.0, 1.0, 0.0, true, false};

@@ -9,27 +9,23 @@
 #include <cstdint>
 
 #include "engine/parameters.h"
+#include "plugin/host_parameters.h"
 
 namespace qv::claped {
 
-constexpr uint32_t kBypassId = 100;
-constexpr uint32_t kGainReductionId = 101;
+using qv::kBypassId;
+using qv::kGainReductionId;
 using qv::kMaximumGainReduction;  // dB, the needle against its stop
+using qv::PublishedParameter;
+using Role = qv::HostParameterRole;
 
-enum class Role { Panel, Bypass, GainReduction };
-
-struct PublishedParameter {
-  uint32_t id;  // the VST2 index for the panel parameters
-  Role role;
-};
-
-constexpr int kNumPublished = qv::kNumPublished + 2;
-extern const PublishedParameter kPublished[kNumPublished];
+constexpr int kNumPublished = qv::kNumHostParameters;
+inline constexpr const auto& kPublished = qv::kHostParameters;
 
 // The row for an id; null for an id that is not published (spare VST2 indices included).
-const PublishedParameter* findPublished(uint32_t id);
+inline const PublishedParameter* findPublished(uint32_t id) { return qv::findHostParameter(id); }
 // Index of the id in kPublished, -1 when not published.
-int publishedIndexOf(uint32_t id);
+inline int publishedIndexOf(uint32_t id) { return qv::hostParameterIndexOf(id); }
 
 struct PlainRange {
   double minimum, maximum, defaultValue;

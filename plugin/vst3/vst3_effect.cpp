@@ -38,11 +38,7 @@ bool writeAll(IBStream* stream, std::vector<uint8_t> bytes) {
 }
 
 
-int publishedIndexOf(ParamID id) {
-  for (int i = 0; i < kNumPublished; ++i)
-    if (kPublished[i].id == id) return i;
-  return -1;
-}
+int publishedIndexOf(ParamID id) { return qv::hostParameterIndexOf(id); }
 
 }  // namespace
 

@@ -33,19 +33,7 @@ double gainDbOf(double r) {
 
 }  // namespace
 
-const PublishedParameter* findPublished(uint32_t id) {
-  for (const PublishedParameter& p : kPublished)
-    if (p.id == id) return &p;
-  return nullptr;
-}
-
-std::string titleOf(const PublishedParameter& p) {
-  switch (p.role) {
-    case Role::Bypass: return "Bypass";
-    case Role::GainReduction: return "Gain Reduction";
-    default: return rowOf(p).name;
-  }
-}
+std::string titleOf(const PublishedParameter& p) { return qv::hostParameterName(p); }
 
 int stepCountOf(const PublishedParameter& p) {
   switch (p.role) {

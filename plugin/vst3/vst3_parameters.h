@@ -9,36 +9,21 @@
 #include <string>
 
 #include "engine/parameters.h"
+#include "plugin/host_parameters.h"
 
 namespace qv::vst3ed {
 
-constexpr uint32_t kBypassId = 100;
-constexpr uint32_t kGainReductionId = 101;
-
-enum class Role { Panel, Bypass, GainReduction };
-
-// The panel parameters take steps, range and unit from the effect's parameter table.
-struct PublishedParameter {
-  uint32_t id;  // the VST2 index for the panel parameters
-  Role role;
-};
+using qv::kBypassId;
+using qv::kGainReductionId;
+using qv::PublishedParameter;
+using Role = qv::HostParameterRole;
 
 // The parameter table's published parameters in index order, then Bypass and Gain Reduction.
-constexpr int kNumPublished = qv::kNumPublished + 2;
-namespace detail {
-constexpr std::array<PublishedParameter, kNumPublished> publishedList() {
-  std::array<PublishedParameter, kNumPublished> list{};
-  int n = 0;
-  for (ParameterIndex index : kPublishedParameters.at) list[n++] = {static_cast<uint32_t>(index), Role::Panel};
-  list[n++] = {kBypassId, Role::Bypass};
-  list[n++] = {kGainReductionId, Role::GainReduction};
-  return list;
-}
-}  // namespace detail
-inline constexpr std::array<PublishedParameter, kNumPublished> kPublished = detail::publishedList();
+constexpr int kNumPublished = qv::kNumHostParameters;
+inline constexpr const auto& kPublished = qv::kHostParameters;
 
 // The row for an id, or null for an id that is not published (spare VST2 indices included).
-const PublishedParameter* findPublished(uint32_t id);
+inline const PublishedParameter* findPublished(uint32_t id) { return qv::findHostParameter(id); }
 // "Process", ..., "Bypass", "Gain Reduction".
 std::string titleOf(const PublishedParameter& p);
 int stepCountOf(const PublishedParameter& p);  // 0: continuous
